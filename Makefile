@@ -1,0 +1,50 @@
+# ragtap: `make run` plays, `make test` checks. Both install missing Debian packages first.
+
+JOBS ?= $(shell nproc)
+BUILD ?= build
+
+BASE_PKGS := cmake make g++ pkg-config libbullet-dev libsdl2-dev nlohmann-json3-dev libstb-dev \
+             fonts-dejavu-core libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+TEST_PKGS := $(BASE_PKGS) libgtest-dev xvfb xauth
+BENCH_PKGS := $(BASE_PKGS) libbenchmark-dev
+FUZZ_PKGS := $(BASE_PKGS) clang libclang-rt-14-dev
+
+FUZZ_SECONDS ?= 30
+
+.PHONY: run test bench fuzz deps clean
+
+run:
+	@tools/deps.sh $(BASE_PKGS)
+	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DRAGTAP_TESTS=OFF
+	cmake --build $(BUILD)/release -j $(JOBS) --target ragtap
+	$(BUILD)/release/ragtap $(ARGS)
+
+test:
+	@tools/deps.sh $(TEST_PKGS)
+	cmake -S . -B $(BUILD)/debug -DCMAKE_BUILD_TYPE=Debug -DRAGTAP_WERROR=ON
+	cmake --build $(BUILD)/debug -j $(JOBS)
+	cd $(BUILD)/debug && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DRAGTAP_WERROR=ON -DRAGTAP_SANITIZE=ON
+	cmake --build $(BUILD)/sanitize -j $(JOBS)
+	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench:
+	@tools/deps.sh $(BENCH_PKGS)
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DRAGTAP_TESTS=OFF -DRAGTAP_BENCH=ON
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	@for b in $(BUILD)/bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+fuzz:
+	@tools/deps.sh $(FUZZ_PKGS)
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGTAP_TESTS=OFF \
+	  -DRAGTAP_FUZZ=ON -DRAGTAP_SANITIZE=ON
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	@for f in $(BUILD)/fuzz/fuzz/*_fuzz; do \
+	  name=$$(basename $$f); mkdir -p $(BUILD)/fuzz/corpus/$$name; \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz/corpus/$$name fuzz/seeds/$$name || exit 1; \
+	done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The command line contract:
+//   ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]
+//          [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]
+//          [--screenshot FILE] [--size WxH] [--list-scenes]
+struct CommandLine {
+    std::string scene = "menu";
+    bool headless = false;
+    long long frames = 600;
+    bool framesGiven = false;
+    std::string inputFile;
+    std::string dataDir;
+    std::uint64_t seed = 1;
+    std::string traceFile;
+    std::vector<std::string> watch;
+    std::string logFile;
+    std::string screenshotFile;
+    int width = 0;   // 0: fit the reference screen to the desktop
+    int height = 0;
+    bool listScenes = false;
+    bool help = false;
+
+    // The parsed line, or nullopt with `error` set.
+    static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};
+
+} // namespace app

@@ -1,0 +1,112 @@
+#include "engine/core/Input.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+void Input::beginFrame() {
+    pressed_ = false;
+    released_ = false;
+    held_ = down_;
+}
+
+void Input::pointerDown(common::Vec2 p) {
+    position_ = p;
+    if (down_) return;
+    down_ = true;
+    pressed_ = true;
+    held_ = true;
+}
+
+void Input::pointerMove(common::Vec2 p) { position_ = p; }
+
+void Input::pointerUp() {
+    if (!down_) return;
+    down_ = false;
+    released_ = true;
+    held_ = false;
+}
+
+namespace {
+bool parseNumber(std::istringstream& in, float& out) {
+    std::string token;
+    if (!(in >> token)) return false;
+    try {
+        std::size_t used = 0;
+        out = std::stof(token, &used);
+        return used == token.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    long long lastFrame = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            error = "input script line " + std::to_string(lineNo) + ": " + why + ": '" + line + "'";
+            return std::nullopt;
+        };
+        std::istringstream in(line);
+        std::string frameText, verb;
+        if (!(in >> frameText >> verb)) return fail("expected 'FRAME down X Y', 'FRAME move X Y' or 'FRAME up'");
+        InputEvent ev;
+        try {
+            std::size_t used = 0;
+            ev.frame = std::stoll(frameText, &used);
+            if (used != frameText.size() || ev.frame < 0) return fail("the frame must be a whole number >= 0");
+        } catch (...) {
+            return fail("the frame must be a whole number >= 0");
+        }
+        if (ev.frame < lastFrame) return fail("frames must not go backwards");
+        lastFrame = ev.frame;
+        if (verb == "down" || verb == "move") {
+            ev.kind = verb == "down" ? InputEvent::Kind::Down : InputEvent::Kind::Move;
+            if (!parseNumber(in, ev.position.x) || !parseNumber(in, ev.position.y))
+                return fail("expected two finite numbers X Y");
+        } else if (verb == "up") {
+            ev.kind = InputEvent::Kind::Up;
+        } else {
+            return fail("unknown event '" + verb + "'");
+        }
+        std::string extra;
+        if (in >> extra) return fail("unexpected '" + extra + "' at the end");
+        script.events.push_back(ev);
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read input script " + path;
+        return std::nullopt;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return parse(s.str(), error);
+}
+
+void InputScript::apply(long long frame, Input& input) {
+    while (next_ < events.size() && events[next_].frame <= frame) {
+        const InputEvent& ev = events[next_++];
+        switch (ev.kind) {
+        case InputEvent::Kind::Down: input.pointerDown(ev.position); break;
+        case InputEvent::Kind::Move: input.pointerMove(ev.position); break;
+        case InputEvent::Kind::Up: input.pointerUp(); break;
+        }
+    }
+}
+
+} // namespace engine

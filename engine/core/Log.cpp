@@ -1,0 +1,55 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+const char* toString(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "INFO";
+    case LogLevel::Warning: return "WARN";
+    case LogLevel::Error: return "ERROR";
+    }
+    return "INFO";
+}
+
+Log& Log::instance() {
+    static Log log;
+    return log;
+}
+
+void Log::write(LogLevel level, const std::string& text) {
+    const std::string line = std::to_string(step_) + " " + toString(level) + " " + text;
+    if (level != LogLevel::Info && !quiet_) std::fprintf(stderr, "%s\n", line.c_str());
+    // A sink may remove itself while being called.
+    const auto sinks = sinks_;
+    for (const auto& [token, sink] : sinks) sink(level, text, line);
+}
+
+int Log::addSink(Sink sink) {
+    sinks_.emplace_back(nextToken_, std::move(sink));
+    return nextToken_++;
+}
+
+void Log::removeSink(int token) {
+    sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [&](const auto& s) { return s.first == token; }),
+                 sinks_.end());
+}
+
+LogCapture::LogCapture()
+    : token_(Log::instance().addSink(
+          [this](LogLevel level, const std::string& text, const std::string&) { entries_.push_back({level, text}); })) {}
+
+LogCapture::~LogCapture() { Log::instance().removeSink(token_); }
+
+int LogCapture::count(const std::string& text) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.text == text; }));
+}
+
+bool LogCapture::contains(const std::string& fragment) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.text.find(fragment) != std::string::npos; });
+}
+
+} // namespace engine

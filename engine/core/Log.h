@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* toString(LogLevel level);
+
+// The engine's log. Lines are "STEP LEVEL TEXT", where STEP is the physics step count.
+// Sinks receive every line; warnings and errors also go to standard error.
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, const std::string& text, const std::string& line)>;
+
+    static Log& instance();
+
+    void write(LogLevel level, const std::string& text);
+    // Returns a token for removeSink.
+    int addSink(Sink sink);
+    void removeSink(int token);
+    // The step number printed in front of each line.
+    void setStep(long long step) { step_ = step; }
+    long long step() const { return step_; }
+    // Warnings and errors are echoed to standard error unless quiet (tests that expect them).
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+
+private:
+    std::vector<std::pair<int, Sink>> sinks_;
+    int nextToken_ = 1;
+    long long step_ = 0;
+    bool quiet_ = false;
+};
+
+inline void log(const std::string& text) { Log::instance().write(LogLevel::Info, text); }
+inline void logWarning(const std::string& text) { Log::instance().write(LogLevel::Warning, text); }
+inline void logError(const std::string& text) { Log::instance().write(LogLevel::Error, text); }
+
+// Collects log lines while it lives; tests read what was logged through it.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Entry {
+        LogLevel level;
+        std::string text;
+    };
+    const std::vector<Entry>& entries() const { return entries_; }
+    // How many lines have exactly this text.
+    int count(const std::string& text) const;
+    bool contains(const std::string& fragment) const;
+
+private:
+    std::vector<Entry> entries_;
+    int token_;
+};
+
+} // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/scene/Fields.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+class Runtime;
+class Collider;
+struct Collision;
+struct PointerEvent;
+
+// Base of every script component and engine component. All hooks are empty by default and
+// are called only while the component is enabled, its node is active in the hierarchy and
+// its start hook has run (the start hook itself excepted).
+//
+// Lifecycle, in the order the engine calls it: attached (onEnable when live), start,
+// then per physics step onPhysicsStep and contact hooks, per frame onFrame, pointer hooks,
+// and finally onDisable / onDestroy.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    Node& node() const { return *node_; }
+    Scene& scene() const;
+    // The running engine; components in templates (never started) have none.
+    Runtime& runtime() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, node active in the hierarchy, not destroyed, in a running scene.
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+    // True when hooks other than start may be delivered.
+    bool receivesHooks() const { return started_ && isActiveAndEnabled(); }
+
+    // The registered type name ("RigidBody", "PlayerController").
+    const char* typeName() const;
+
+    // Declares the component's fields; see Fields.h.
+    virtual void fields(FieldVisitor&) {}
+
+    // Script hooks.
+    virtual void onStart() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onBecameVisible() {}
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+    virtual void onPointerEnter(const PointerEvent&) {}
+    virtual void onPointerExit(const PointerEvent&) {}
+
+    // Engine hooks: the component became live (added to an active node of a running scene,
+    // or its node was activated) or stopped being live. Engine components create and drop
+    // their library objects here; fields are already set when a loaded or copied component
+    // gets its first onEnable.
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    // Called once when the component or its node is destroyed, after onDisable.
+    virtual void onDestroy() {}
+
+private:
+    friend class Node;
+    friend class Scene;
+    void updateLiveState();
+
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool live_ = false; // onEnable has run without a matching onDisable
+};
+
+} // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/scene/Node.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+using common::Quat;
+using common::Vec3;
+
+namespace {
+float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+Vec3 divide(Vec3 a, Vec3 b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safeDiv(a.z, b.z)}; }
+} // namespace
+
+Node::Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+Node::~Node() = default;
+
+void Node::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->active_) return false;
+    return true;
+}
+
+void Node::setActive(bool on) {
+    if (active_ == on || isDestroyed()) return;
+    active_ = on;
+    propagateLiveState();
+}
+
+void Node::propagateLiveState() {
+    walk(true, [](const Node& n) {
+        for (const auto& c : n.components_) c->updateLiveState();
+        return true;
+    });
+}
+
+void Node::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touchTransform();
+}
+
+void Node::setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    touchTransform();
+}
+
+void Node::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touchTransform();
+}
+
+Vec3 Node::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat Node::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Node::lossyScale() const {
+    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+}
+
+Vec3 Node::transformPoint(Vec3 local) const {
+    return position() + rotation() * Vec3::scale(lossyScale(), local);
+}
+
+Vec3 Node::inverseTransformPoint(Vec3 world) const {
+    return divide(rotation().inverse() * (world - position()), lossyScale());
+}
+
+void Node::setPosition(Vec3 p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+void Node::setRotation(Quat q) {
+    setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q);
+}
+
+void Node::setPositionAndRotation(Vec3 p, Quat q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+void Node::rotateLocal(Vec3 degrees) {
+    setLocalRotation(localRotation_ * Quat::euler(degrees));
+}
+
+bool Node::isAncestorOf(const Node* n) const {
+    for (; n; n = n->parent_)
+        if (n == this) return true;
+    return false;
+}
+
+Node* Node::root() {
+    Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return n;
+}
+
+Node* Node::findChild(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+bool Node::setParent(Node* newParent, bool keepWorldPose) {
+    if (newParent == parent_) return true;
+    if (newParent && (newParent->scene_ != scene_ || isAncestorOf(newParent))) {
+        logWarning("cannot parent '" + name_ + "' under '" + newParent->name_ +
+                   "': it is the node itself, one of its descendants, or in another scene");
+        return false;
+    }
+    if (newParent && newParent->isDestroyed()) return false;
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+
+    scene_->detachFromParent(this);
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(this);
+    } else {
+        scene_->roots_.push_back(this);
+    }
+    if (keepWorldPose) {
+        const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3::one();
+        localScale_ = divide(worldScale, parentScale);
+        setPosition(worldPos);
+        setRotation(worldRot);
+    }
+    touchTransform();
+    propagateLiveState();
+    return true;
+}
+
+Component* Node::addComponentByName(const std::string& typeName) {
+    const auto* entry = ComponentRegistry::instance().find(typeName);
+    if (!entry) return nullptr;
+    auto c = entry->create();
+    Component* raw = c.get();
+    attach(std::move(c));
+    return raw;
+}
+
+void Node::attach(std::unique_ptr<Component> c) {
+    c->node_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    scene_->registerComponent(raw);
+}
+
+} // namespace engine

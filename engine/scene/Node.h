@@ -1,0 +1,180 @@
+#pragma once
+
+#include "common/Quat.h"
+#include "common/Vec3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+// A scene object: name, tag, layer, active flag, transform and components.
+// The scene owns every node; the hierarchy is kept by parent and child pointers.
+// World pose is derived from the local pose and the parents'; setting a world value
+// writes the local one.
+class Node final : public Object {
+public:
+    ~Node() override;
+
+    Scene& scene() const { return *scene_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    // Physics layer, 0..31; values outside are clamped.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+
+    // Local transform.
+    common::Vec3 localPosition() const { return localPosition_; }
+    common::Quat localRotation() const { return localRotation_; }
+    common::Vec3 localScale() const { return localScale_; }
+    common::Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalPosition(common::Vec3 p);
+    void setLocalRotation(common::Quat q);
+    void setLocalScale(common::Vec3 s);
+    void setLocalEulerAngles(common::Vec3 degrees) { setLocalRotation(common::Quat::euler(degrees)); }
+
+    // World transform.
+    common::Vec3 position() const;
+    common::Quat rotation() const;
+    common::Vec3 lossyScale() const;
+    common::Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setPosition(common::Vec3 p);
+    void setRotation(common::Quat q);
+    void setEulerAngles(common::Vec3 degrees) { setRotation(common::Quat::euler(degrees)); }
+    void setPositionAndRotation(common::Vec3 p, common::Quat q);
+    common::Vec3 forward() const { return rotation() * common::Vec3::forward(); }
+    common::Vec3 up() const { return rotation() * common::Vec3::up(); }
+    common::Vec3 right() const { return rotation() * common::Vec3::right(); }
+    common::Vec3 transformPoint(common::Vec3 local) const;
+    common::Vec3 inverseTransformPoint(common::Vec3 world) const;
+    // Rotates about the node's own axes by Euler angles in degrees.
+    void rotateLocal(common::Vec3 degrees);
+
+    // Bumped whenever this node's own local pose is written, so that physics can tell a
+    // teleport of a dynamic body from its own motion.
+    std::uint32_t transformVersion() const { return transformVersion_; }
+
+    // Hierarchy. With keepWorldPose the world position, rotation and (as far as possible)
+    // scale stay as they were; without it the local values are kept. Parenting under a
+    // descendant, under itself or across scenes is refused with a log message.
+    Node* parent() const { return parent_; }
+    bool setParent(Node* newParent, bool keepWorldPose = true);
+    const std::vector<Node*>& children() const { return children_; }
+    Node* root();
+    bool isAncestorOf(const Node* n) const;
+    // The first direct child of that name, or null.
+    Node* findChild(const std::string& name) const;
+
+    // Components.
+    template <class T, class... A>
+    T* addComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    Component* addComponentByName(const std::string& typeName);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // The first live (not destroyed) component of type T on this node.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->isDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->isDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first over this node and its descendants; inactive nodes are skipped unless
+    // includeInactive (this node itself is always searched).
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        walk(includeInactive, [&](const Node& n) {
+            if (!found) found = n.getComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        walk(includeInactive, [&](const Node& n) {
+            for (T* t : n.getComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // This node, then its parents up to the root.
+    template <class T>
+    T* getComponentInParent() const {
+        for (const Node* n = this; n; n = n->parent_)
+            if (T* t = n->getComponent<T>()) return t;
+        return nullptr;
+    }
+
+    // Visits this node and its descendants depth first in child order while `fn` returns
+    // true. Inactive descendants are skipped unless includeInactive.
+    template <class F>
+    bool walk(bool includeInactive, F&& fn) const {
+        if (!fn(*this)) return false;
+        for (const Node* c : children_)
+            if (includeInactive || c->active_)
+                if (!c->walk(includeInactive, fn)) return false;
+        return true;
+    }
+
+private:
+    friend class Scene;
+    explicit Node(Scene& scene, std::string name);
+    void attach(std::unique_ptr<Component> c);
+    void propagateLiveState();
+    void touchTransform() { ++transformVersion_; }
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    common::Vec3 localPosition_;
+    common::Quat localRotation_;
+    common::Vec3 localScale_ = common::Vec3::one();
+    std::uint32_t transformVersion_ = 0;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+const RefType& refTypeOf() {
+    static const RefType t{typeid(T), [](Node& n) -> Object* { return n.getComponent<T>(); }};
+    return t;
+}
+
+template <>
+inline const RefType& refTypeOf<Node>() {
+    static const RefType t{typeid(Node), [](Node& n) -> Object* { return &n; }};
+    return t;
+}
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Index plus generation into the process-wide object table. Zero means "none".
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    constexpr bool operator==(const ObjectId&) const = default;
+    constexpr explicit operator bool() const { return index != 0; }
+};
+
+// Base of nodes and components: anything a Ref can point at.
+// The handle stops resolving the moment the object is destroyed, even though its memory
+// is only released at the end of the frame.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    bool isDestroyed() const { return destroyed_; }
+
+    // Resolves a handle; null when empty, destroyed or released.
+    static Object* resolve(ObjectId id);
+
+protected:
+    friend class Scene;
+    // Invalidates every handle to this object at once.
+    void markDestroyed();
+
+private:
+    ObjectId id_;
+    bool destroyed_ = false;
+};
+
+} // namespace engine

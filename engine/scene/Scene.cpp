@@ -1,0 +1,193 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/scene/Clone.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene(std::string name, Runtime* runtime) : name_(std::move(name)), runtime_(runtime) {}
+
+Scene::~Scene() {
+    // Engine components drop their library objects while the systems still exist.
+    for (Component* c : components_) {
+        if (c->live_) {
+            c->live_ = false;
+            c->onDisable();
+        }
+    }
+    for (Component* c : components_)
+        if (!c->isDestroyed()) c->onDestroy();
+    roots_.clear();
+    nodes_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+}
+
+Node* Scene::createNode(std::string name, Node* parent) {
+    nodes_.push_back(std::unique_ptr<Node>(new Node(*this, std::move(name))));
+    Node* n = nodes_.back().get();
+    if (parent && parent->scene_ == this && !parent->isDestroyed()) {
+        n->parent_ = parent;
+        parent->children_.push_back(n);
+    } else {
+        roots_.push_back(n);
+    }
+    return n;
+}
+
+void Scene::registerComponent(Component* c) {
+    components_.push_back(c);
+    if (live_) pendingStart_.push_back(c);
+    c->updateLiveState();
+}
+
+void Scene::goLive() {
+    if (live_) return;
+    live_ = true;
+    for (std::size_t i = 0; i < components_.size(); ++i) pendingStart_.push_back(components_[i]);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateLiveState();
+}
+
+void Scene::detachFromParent(Node* node) {
+    auto& list = node->parent_ ? node->parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), node), list.end());
+    node->parent_ = nullptr;
+}
+
+void Scene::markDestroyed(Node* node) {
+    node->walk(true, [this](const Node& cn) {
+        Node& n = const_cast<Node&>(cn);
+        for (const auto& c : n.components_) {
+            if (c->isDestroyed()) continue;
+            c->markDestroyed();
+            c->updateLiveState();
+            c->onDestroy();
+        }
+        n.markDestroyed();
+        return true;
+    });
+}
+
+void Scene::destroy(Node* node) {
+    if (!node || node->isDestroyed() || node->scene_ != this) return;
+    // Children first lose their live state while the hierarchy is still intact.
+    markDestroyed(node);
+    detachFromParent(node);
+    hasDestroyed_ = true;
+}
+
+void Scene::destroy(Component* c) {
+    if (!c || c->isDestroyed() || &c->scene() != this) return;
+    c->markDestroyed();
+    c->updateLiveState();
+    c->onDestroy();
+    hasDestroyed_ = true;
+}
+
+Node* Scene::find(const std::string& name) const {
+    Node* found = nullptr;
+    for (Node* r : roots_) {
+        if (!r->active_) continue;
+        r->walk(false, [&](const Node& n) {
+            if (n.name_ == name) found = const_cast<Node*>(&n);
+            return found == nullptr;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+Node* Scene::findIncludingInactive(const std::string& name) const {
+    Node* found = nullptr;
+    for (Node* r : roots_) {
+        r->walk(true, [&](const Node& n) {
+            if (n.name_ == name) found = const_cast<Node*>(&n);
+            return found == nullptr;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+Node* Scene::instantiate(const Node& source, common::Vec3 position, common::Quat rotation,
+                         Node* parent) {
+    ++suspendLive_;
+    Node* copy = cloneTree(source, *this);
+    if (parent) copy->setParent(parent, false);
+    copy->setPositionAndRotation(position, rotation);
+    --suspendLive_;
+    copy->propagateLiveState();
+    return copy;
+}
+
+Node* Scene::instantiate(const Node& source, Node* parent) {
+    return instantiate(source, source.position(), source.rotation(), parent);
+}
+
+void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> s) {
+    SceneSystem* raw = s.get();
+    systems_.emplace(type, std::move(s));
+    systemOrder_.push_back(raw);
+    std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
+                     [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+}
+
+void Scene::runStarts() {
+    // Index loop: start hooks may create components, which start in this same pass.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->isDestroyed() || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_[kept++] = c; // starts when it first becomes live
+            continue;
+        }
+        c->started_ = true;
+        c->onStart();
+    }
+    pendingStart_.resize(std::min(kept, pendingStart_.size()));
+}
+
+template <class Hook>
+void Scene::forEachLive(Hook&& hook) {
+    // Components added during the pass wait for their start hook; they are not visited.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->receivesHooks()) hook(*c);
+    }
+}
+
+void Scene::physicsStep(float dt) {
+    runStarts();
+    forEachLive([](Component& c) { c.onPhysicsStep(); });
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(dt);
+}
+
+void Scene::frame(float dt) {
+    runStarts();
+    forEachLive([](Component& c) { c.onFrame(); });
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterFrame(dt);
+}
+
+void Scene::endOfFrame() {
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endOfFrame();
+    if (!hasDestroyed_) return;
+    hasDestroyed_ = false;
+    auto gone = [](const Component* c) { return c->isDestroyed(); };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                        pendingStart_.end());
+    for (auto& n : nodes_) {
+        auto& comps = n->components_;
+        comps.erase(std::remove_if(comps.begin(), comps.end(),
+                                   [](const std::unique_ptr<Component>& c) { return c->isDestroyed(); }),
+                    comps.end());
+    }
+    nodes_.erase(std::remove_if(nodes_.begin(), nodes_.end(),
+                                [](const std::unique_ptr<Node>& n) { return n->isDestroyed(); }),
+                 nodes_.end());
+}
+
+} // namespace engine

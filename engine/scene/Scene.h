@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneSystem.h"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+class Template;
+
+// Owns the nodes of one scene and calls their components' hooks.
+// A scene is live when it runs inside a Runtime; template prototypes live in scenes that are
+// not live, whose components never get onEnable or any hook.
+class Scene {
+public:
+    Scene(std::string name, Runtime* runtime);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    // Live once goLive() has run: components then get onEnable and hooks.
+    bool isLive() const { return live_; }
+    Runtime* runtime() const { return runtime_; }
+
+    // Creates an active node at the origin, under `parent` (local pose identity) or at the root.
+    Node* createNode(std::string name, Node* parent = nullptr);
+
+    // Marks the node and its subtree destroyed at once (refs become absent, hooks stop);
+    // memory is released at the end of the frame.
+    void destroy(Node* node);
+    void destroy(Component* component);
+
+    // The first active node of that name in hierarchy order, or null.
+    Node* find(const std::string& name) const;
+    // The same, inactive nodes included.
+    Node* findIncludingInactive(const std::string& name) const;
+    const std::vector<Node*>& roots() const { return roots_; }
+    std::size_t nodeCount() const { return nodes_.size(); }
+
+    // Copies `source` and its subtree into this scene (from this scene or another one):
+    // every component with its fields and the active flags. References that point inside
+    // the copied hierarchy are remapped to the copy; references outside are kept.
+    // The copy's world pose is `position`/`rotation`, under `parent` or at the root.
+    Node* instantiate(const Node& source, common::Vec3 position, common::Quat rotation,
+                      Node* parent = nullptr);
+    // A copy at the source's own world pose.
+    Node* instantiate(const Node& source, Node* parent = nullptr);
+
+    // Per-scene systems, created on first use.
+    template <class T>
+    T& system() {
+        auto it = systems_.find(typeid(T));
+        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        addSystem(typeid(T), std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* findSystem() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Frame loop steps, called by the Runtime (and by tests that drive a scene directly).
+    void runStarts();
+    void physicsStep(float dt);
+    void frame(float dt);
+    void endOfFrame();
+
+    // Makes every component of a freshly loaded scene live; the loader calls it once all
+    // fields are set.
+    void goLive();
+
+private:
+    friend class Node;
+    friend class Component;
+    void addSystem(std::type_index type, std::unique_ptr<SceneSystem> s);
+    void registerComponent(Component* c);
+    void markDestroyed(Node* node);
+    void detachFromParent(Node* node);
+    template <class Hook>
+    void forEachLive(Hook&& hook);
+
+    std::string name_;
+    Runtime* runtime_;
+    bool live_ = false;
+    int suspendLive_ = 0; // while copying, new components wait for their fields
+    std::vector<std::unique_ptr<Node>> nodes_;
+    std::vector<Node*> roots_;
+    std::vector<Component*> components_;   // in creation order; hooks run in this order
+    std::vector<Component*> pendingStart_;
+    bool hasDestroyed_ = false;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+    std::vector<SceneSystem*> systemOrder_;
+};
+
+} // namespace engine

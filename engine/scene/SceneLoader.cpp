@@ -1,0 +1,520 @@
+#include "engine/scene/SceneLoader.h"
+
+#include "engine/scene/Assets.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+// Thrown inside the loader only; turned into the Result's message at the top.
+struct LoadError {
+    std::string message;
+};
+
+std::unordered_map<std::string, SceneLoader::AssetParser>& assetParsers() {
+    static std::unordered_map<std::string, SceneLoader::AssetParser> parsers;
+    return parsers;
+}
+
+bool isNumberArray(const json& j, std::size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (const auto& e : j)
+        if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
+    return true;
+}
+
+// Where in the file we are, for messages.
+struct Where {
+    std::string file;
+    std::string object;
+    std::string component;
+
+    [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+        std::ostringstream m;
+        m << file << ": object '" << object << "'";
+        if (!component.empty()) m << ", component '" << component << "'";
+        if (!field.empty()) m << ", field '" << field << "'";
+        m << ": " << what;
+        throw LoadError{m.str()};
+    }
+};
+
+// Nodes of the file that references can name.
+class NodeIndex {
+public:
+    void add(const std::string& id, Node* n) {
+        auto [it, fresh] = byId_.emplace(id, n);
+        if (!fresh) it->second = nullptr; // ambiguous: refused if referenced
+    }
+
+    // "id" or "id/child/child"; null with `why` set when not found.
+    Node* resolve(const std::string& path, std::string& why) const {
+        std::string head = path;
+        std::string rest;
+        if (auto slash = path.find('/'); slash != std::string::npos) {
+            head = path.substr(0, slash);
+            rest = path.substr(slash + 1);
+        }
+        auto it = byId_.find(head);
+        if (it == byId_.end()) {
+            why = "references '" + path + "', which is not in this file";
+            return nullptr;
+        }
+        if (!it->second) {
+            why = "references '" + head + "', which names more than one object; give them distinct \"id\"s";
+            return nullptr;
+        }
+        Node* n = it->second;
+        std::size_t start = 0;
+        while (!rest.empty() && start <= rest.size()) {
+            auto slash = rest.find('/', start);
+            std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            Node* child = n->findChild(part);
+            if (!child) {
+                why = "references '" + path + "': '" + n->name() + "' has no child '" + part + "'";
+                return nullptr;
+            }
+            n = child;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return n;
+    }
+
+private:
+    std::unordered_map<std::string, Node*> byId_;
+};
+
+// Applies a component's JSON object to its fields; every key must name a field.
+class JsonReader final : public FieldVisitor {
+public:
+    JsonReader(const json& obj, const Where& where, const NodeIndex& index)
+        : obj_(obj), where_(where), index_(index) {}
+
+    void finish() {
+        for (auto it = obj_.begin(); it != obj_.end(); ++it) {
+            if (it.key() == "type" || it.key() == "enabled") continue;
+            if (!seen_.count(it.key())) where_.fail(it.key(), "no such field");
+        }
+    }
+
+    void field(const char* name, bool& v) override {
+        if (const json* j = take(name)) v = as(*j, name, json::value_t::boolean, "true or false").get<bool>();
+    }
+    void field(const char* name, std::int32_t& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_number_integer()) where_.fail(name, "expected a whole number");
+            const auto x = j->get<std::int64_t>();
+            if (x < INT32_MIN || x > INT32_MAX) where_.fail(name, "number out of the 32-bit range");
+            v = static_cast<std::int32_t>(x);
+        }
+    }
+    void field(const char* name, float& v) override {
+        if (const json* j = take(name)) v = number(*j, name);
+    }
+    void field(const char* name, std::string& v) override {
+        if (const json* j = take(name)) v = as(*j, name, json::value_t::string, "a string").get<std::string>();
+    }
+    void field(const char* name, common::Vec2& v) override {
+        if (const json* j = take(name)) {
+            if (!isNumberArray(*j, 2)) where_.fail(name, "expected [x, y]");
+            v = {(*j)[0].get<float>(), (*j)[1].get<float>()};
+        }
+    }
+    void field(const char* name, common::Vec3& v) override {
+        if (const json* j = take(name)) v = vec3(*j, name);
+    }
+    void field(const char* name, common::Quat& v) override {
+        if (const json* j = take(name)) v = quat(*j, name, where_);
+    }
+    void field(const char* name, common::ColorRGBA& v) override {
+        if (const json* j = take(name)) {
+            if (!isNumberArray(*j, 4) && !isNumberArray(*j, 3)) where_.fail(name, "expected [r, g, b, a]");
+            v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
+                 j->size() == 4 ? (*j)[3].get<float>() : 1.0f};
+        }
+    }
+    void field(const char* name, std::vector<common::Vec2>& v) override {
+        if (const json* j = take(name)) {
+            v.clear();
+            for (const auto& e : list(*j, name)) {
+                if (!isNumberArray(e, 2)) where_.fail(name, "expected a list of [x, y]");
+                v.push_back({e[0].get<float>(), e[1].get<float>()});
+            }
+        }
+    }
+    void field(const char* name, std::vector<common::Vec3>& v) override {
+        if (const json* j = take(name)) {
+            v.clear();
+            for (const auto& e : list(*j, name)) v.push_back(vec3(e, name));
+        }
+    }
+    void field(const char* name, std::vector<float>& v) override {
+        if (const json* j = take(name)) {
+            v.clear();
+            for (const auto& e : list(*j, name)) v.push_back(number(e, name));
+        }
+    }
+    void field(const char* name, std::vector<std::string>& v) override {
+        if (const json* j = take(name)) {
+            v.clear();
+            for (const auto& e : list(*j, name)) v.push_back(as(e, name, json::value_t::string, "strings").get<std::string>());
+        }
+    }
+    void field(const char* name, EventBase& ev) override {
+        const json* j = take(name);
+        if (!j) return;
+        ev.bindings().clear();
+        for (const auto& b : list(*j, name)) {
+            if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("method") ||
+                !b["target"].is_string() || !b["component"].is_string() || !b["method"].is_string())
+                where_.fail(name, "expected listeners {\"target\", \"component\", \"method\"}");
+            const std::string target = b["target"], type = b["component"], method = b["method"];
+            std::string why;
+            Node* n = index_.resolve(target, why);
+            if (!n) where_.fail(name, why);
+            const auto* entry = ComponentRegistry::instance().find(type);
+            if (!entry) where_.fail(name, "listener component '" + type + "' is not a known component");
+            Component* c = nullptr;
+            for (const auto& comp : n->components())
+                if (ComponentRegistry::instance().find(typeid(*comp)) == entry) { c = comp.get(); break; }
+            if (!c) where_.fail(name, "'" + target + "' has no component '" + type + "'");
+            auto m = entry->methods.find(method);
+            if (m == entry->methods.end()) where_.fail(name, type + " has no bindable method '" + method + "'");
+            if (!ev.bind(*c, type, method, m->second))
+                where_.fail(name, type + "." + method + " takes other arguments than this event passes");
+        }
+    }
+    void field(const char* name, AssetSlot& slot) override {
+        const json* j = take(name);
+        if (!j) return;
+        if (j->is_null()) { slot.setAsset(nullptr); return; }
+        auto it = assetParsers().find(slot.kind());
+        if (it == assetParsers().end()) where_.fail(name, std::string("no reader for ") + slot.kind() + " assets");
+        std::string error;
+        auto asset = it->second(*j, error);
+        if (!asset) where_.fail(name, error.empty() ? "bad " + std::string(slot.kind()) : error);
+        if (!slot.setAsset(asset)) where_.fail(name, std::string("not a ") + slot.kind());
+    }
+    void reference(const char* name, ObjectId& id, const RefType& type) override {
+        if (const json* j = take(name)) id = resolveRef(*j, name, type);
+    }
+    void referenceList(const char* name, RefListAccess& refs, const RefType& type) override {
+        const json* j = take(name);
+        if (!j) return;
+        const auto& items = list(*j, name);
+        refs.resize(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) refs.at(i) = resolveRef(items[i], name, type);
+    }
+
+    static common::Quat quat(const json& j, const char* name, const Where& where) {
+        if (isNumberArray(j, 3)) return common::Quat::euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        if (isNumberArray(j, 4))
+            return common::Quat{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.normalized();
+        where.fail(name, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+    }
+
+private:
+    const json* take(const char* name) {
+        auto it = obj_.find(name);
+        if (it == obj_.end()) return nullptr;
+        seen_.insert(name);
+        return &*it;
+    }
+    const json& as(const json& j, const char* name, json::value_t t, const char* what) {
+        if (j.type() != t) where_.fail(name, std::string("expected ") + what);
+        return j;
+    }
+    const json& list(const json& j, const char* name) {
+        if (!j.is_array()) where_.fail(name, "expected a list");
+        return j;
+    }
+    float number(const json& j, const char* name) {
+        if (!j.is_number() || !std::isfinite(j.get<double>())) where_.fail(name, "expected a finite number");
+        return j.get<float>();
+    }
+    common::Vec3 vec3(const json& j, const char* name) {
+        if (!isNumberArray(j, 3)) where_.fail(name, "expected [x, y, z]");
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+    ObjectId resolveRef(const json& j, const char* name, const RefType& type) {
+        if (j.is_null()) return {};
+        if (!j.is_string()) where_.fail(name, "expected the id of an object");
+        std::string why;
+        Node* n = index_.resolve(j.get<std::string>(), why);
+        if (!n) where_.fail(name, why);
+        Object* target = type.fromNode(*n);
+        if (!target)
+            where_.fail(name, "'" + j.get<std::string>() + "' has no " +
+                                  ComponentRegistry::instance().nameOf(type.type));
+        return target->id();
+    }
+
+    const json& obj_;
+    const Where& where_;
+    const NodeIndex& index_;
+    std::set<std::string> seen_;
+};
+
+struct PendingFields {
+    Component* component;
+    const json* spec;
+    Where where;
+};
+
+class Builder {
+public:
+    Builder(const std::string& file, Scene& scene) : file_(file), scene_(scene) {}
+
+    void build(const json& doc) {
+        if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array())
+            throw LoadError{file_ + ": expected an object with a \"nodes\" list"};
+        for (const auto& spec : doc["nodes"]) node(spec, nullptr, "");
+        for (const PendingFields& p : pending_) {
+            JsonReader reader(*p.spec, p.where, index_);
+            p.component->fields(reader);
+            reader.finish();
+        }
+    }
+
+private:
+    void node(const json& spec, Node* parent, const std::string& parentPath, Node* existing = nullptr) {
+        if (!spec.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': a node must be an object"};
+        static const std::set<std::string> keys{"name", "id", "tag", "layer", "active", "position", "rotation",
+                                                "scale", "template", "components", "children"};
+        const std::string name = spec.value("name", existing ? existing->name() : std::string("Node"));
+        Where where{file_, parentPath.empty() ? name : parentPath + "/" + name, ""};
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (!keys.count(it.key())) where.fail("", "unknown key '" + it.key() + "'");
+        if (spec.contains("name") && !spec["name"].is_string()) where.fail("name", "expected a string");
+
+        Node* n = existing;
+        if (spec.contains("template")) {
+            if (existing) where.fail("template", "a template cannot be applied to a template's own child");
+            if (!spec["template"].is_string()) where.fail("template", "expected a resource name");
+            std::string error;
+            auto tmpl = Resources::load(spec["template"].get<std::string>(), error);
+            if (!tmpl) where.fail("template", error);
+            n = scene_.instantiate(tmpl->root(), parent);
+            n->setLocalPosition({});
+            n->setLocalRotation({});
+            if (spec.contains("name")) n->setName(name);
+            indexSubtree(*n, true);
+        } else if (!n) {
+            n = scene_.createNode(name, parent);
+        }
+        const std::string id = spec.contains("id") ? idOf(spec["id"], where) : n->name();
+        index_.add(id, n);
+
+        if (spec.contains("tag")) {
+            if (!spec["tag"].is_string()) where.fail("tag", "expected a string");
+            n->setTag(spec["tag"].get<std::string>());
+        }
+        if (spec.contains("layer")) {
+            const auto& l = spec["layer"];
+            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) where.fail("layer", "expected 0..31");
+            n->setLayer(l.get<int>());
+        }
+        if (spec.contains("active")) {
+            if (!spec["active"].is_boolean()) where.fail("active", "expected true or false");
+            n->setActive(spec["active"].get<bool>());
+        }
+        if (spec.contains("position")) {
+            if (!isNumberArray(spec["position"], 3)) where.fail("position", "expected [x, y, z]");
+            const auto& p = spec["position"];
+            n->setLocalPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
+        }
+        if (spec.contains("rotation")) n->setLocalRotation(JsonReader::quat(spec["rotation"], "rotation", where));
+        if (spec.contains("scale")) {
+            if (!isNumberArray(spec["scale"], 3)) where.fail("scale", "expected [x, y, z]");
+            const auto& s = spec["scale"];
+            n->setLocalScale({s[0].get<float>(), s[1].get<float>(), s[2].get<float>()});
+        }
+        if (spec.contains("components")) {
+            if (!spec["components"].is_array()) where.fail("components", "expected a list");
+            for (const auto& cs : spec["components"]) component(cs, *n, where);
+        }
+        if (spec.contains("children")) {
+            if (!spec["children"].is_array()) where.fail("children", "expected a list");
+            for (const auto& child : spec["children"]) {
+                // Inside a template copy, a child of the same name is overridden, not added.
+                Node* match = nullptr;
+                if (spec.contains("template") || existing)
+                    if (child.is_object() && child.contains("name") && child["name"].is_string())
+                        match = n->findChild(child["name"].get<std::string>());
+                node(child, n, where.object, match);
+            }
+        }
+    }
+
+    void component(const json& cs, Node& n, Where where) {
+        if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+            where.fail("", "a component needs a \"type\"");
+        const std::string type = cs["type"];
+        where.component = type;
+        const auto* entry = ComponentRegistry::instance().find(type);
+        if (!entry) where.fail("", "unknown component type");
+        // A template copy that has the component already gets its fields overridden.
+        Component* c = nullptr;
+        for (const auto& existing : n.components())
+            if (ComponentRegistry::instance().find(typeid(*existing)) == entry) { c = existing.get(); break; }
+        if (!c) c = n.addComponentByName(type);
+        if (cs.contains("enabled")) {
+            if (!cs["enabled"].is_boolean()) where.fail("enabled", "expected true or false");
+            c->setEnabled(cs["enabled"].get<bool>());
+        }
+        pending_.push_back({c, &cs, where});
+    }
+
+    void indexSubtree(Node& n, bool isRoot) {
+        if (!isRoot) index_.add(n.name(), &n);
+        for (Node* c : n.children()) indexSubtree(*c, false);
+    }
+
+    std::string idOf(const json& j, const Where& where) {
+        if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>().find('/') != std::string::npos)
+            where.fail("id", "expected a non-empty string without '/'");
+        return j.get<std::string>();
+    }
+
+    std::string file_;
+    Scene& scene_;
+    NodeIndex index_;
+    std::vector<PendingFields> pending_;
+};
+
+std::string readFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return {};
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
+    try {
+        Builder(file, scene).build(doc);
+    } catch (const LoadError& e) {
+        return e.message;
+    } catch (const json::exception& e) {
+        return file + ": " + e.what();
+    }
+    return {};
+}
+
+SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
+                                                   const std::string& sceneName, Runtime* runtime) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return {nullptr, file + ": not valid JSON: " + e.what()};
+    }
+    auto scene = std::make_unique<Scene>(sceneName, runtime);
+    std::string error = build(doc, file, *scene);
+    if (!error.empty()) return {nullptr, error};
+    return {std::move(scene), {}};
+}
+
+SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
+    std::string error;
+    auto path = Assets::scenePath(name, error);
+    if (!path) return {nullptr, error};
+    std::string text = readFile(path->string(), error);
+    if (!error.empty()) return {nullptr, error};
+    return loadSceneFromText(text, path->string(), name, runtime);
+}
+
+void SceneLoader::addAssetParser(const std::string& kind, AssetParser parser) {
+    assetParsers()[kind] = std::move(parser);
+}
+
+// ---- templates ---------------------------------------------------------------------------
+
+Template::Template(std::string name, std::unique_ptr<Scene> prototype)
+    : name_(std::move(name)), prototype_(std::move(prototype)) {}
+
+Template::~Template() = default;
+
+const Node& Template::root() const { return *prototype_->roots().front(); }
+
+namespace {
+std::unordered_map<std::string, std::shared_ptr<Template>>& templateCache() {
+    static std::unordered_map<std::string, std::shared_ptr<Template>> cache;
+    return cache;
+}
+std::set<std::string>& loadingTemplates() {
+    static std::set<std::string> loading;
+    return loading;
+}
+
+const bool templateParserAdded = [] {
+    SceneLoader::addAssetParser(Template::kAssetKind, [](const json& j, std::string& error) -> std::shared_ptr<Asset> {
+        if (!j.is_string()) {
+            error = "expected the name of a resource";
+            return nullptr;
+        }
+        return Resources::load(j.get<std::string>(), error);
+    });
+    return true;
+}();
+} // namespace
+
+std::shared_ptr<Template> Resources::load(const std::string& name, std::string& error) {
+    (void)templateParserAdded;
+    if (auto it = templateCache().find(name); it != templateCache().end()) return it->second;
+    auto path = Assets::resourcePath(name, error);
+    if (!path) return nullptr;
+    if (loadingTemplates().count(name)) {
+        error = "resource '" + name + "' contains itself";
+        return nullptr;
+    }
+    std::string text = readFile(path->string(), error);
+    if (!error.empty()) return nullptr;
+    loadingTemplates().insert(name);
+    auto result = SceneLoader::loadSceneFromText(text, path->string(), name, nullptr);
+    loadingTemplates().erase(name);
+    if (!result.scene) {
+        error = result.error;
+        return nullptr;
+    }
+    if (result.scene->roots().size() != 1) {
+        error = path->string() + ": a resource must have exactly one root node";
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>(name, std::move(result.scene));
+    templateCache()[name] = t;
+    return t;
+}
+
+void Resources::clear() { templateCache().clear(); }
+
+} // namespace engine
+
+#include "engine/core/Log.h"
+
+std::shared_ptr<engine::Template> engine::Resources::load(const std::string& name) {
+    std::string error;
+    auto t = load(name, error);
+    if (!t) logWarning(error);
+    return t;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Asset;
+class Runtime;
+class Scene;
+
+// Reads scenes and templates from JSON. A bad file is refused whole, with one message that
+// names the file, the object and the field; nothing is half-loaded.
+//
+// File format:
+//   {"nodes": [NODE, ...]}
+//   NODE = {"name": "Player", "id": "player", "tag": "T", "layer": 3, "active": true,
+//           "position": [x,y,z], "rotation": [ex,ey,ez] (degrees) or [x,y,z,w], "scale": [x,y,z],
+//           "template": "Ragdoll",          // copy this resource here, then apply the rest
+//           "components": [{"type": "RigidBody", "enabled": true, FIELD: VALUE, ...}],
+//           "children": [NODE, ...]}
+// A reference field names a node by "id" (which defaults to the name) or by a path
+// "id/child/child"; a component reference takes that node's first component of its type.
+// Events bind listeners: [{"target": "id", "component": "Walker", "method": "LineCreated"}].
+class SceneLoader {
+public:
+    struct Result {
+        std::unique_ptr<Scene> scene;
+        std::string error; // empty on success
+    };
+
+    // A scene by name from the asset folder, live in `runtime` (null: not live).
+    static Result loadScene(const std::string& name, Runtime* runtime);
+    // A scene from JSON text; `file` names it in messages.
+    static Result loadSceneFromText(const std::string& text, const std::string& file,
+                                    const std::string& sceneName, Runtime* runtime);
+    // Builds the nodes of `doc` into `scene` (not live). Returns an error message or "".
+    static std::string build(const nlohmann::json& doc, const std::string& file, Scene& scene);
+
+    // Parsers for asset fields, by asset kind ("Material", "Mesh", "Template"): they turn a
+    // field's JSON value into an asset or set `error`.
+    using AssetParser = std::function<std::shared_ptr<Asset>(const nlohmann::json&, std::string& error)>;
+    static void addAssetParser(const std::string& kind, AssetParser parser);
+};
+
+} // namespace engine
