@@ -1,0 +1,217 @@
+#include "engine/mesh/Mesh.h"
+
+#include "engine/mesh/MeshFilter.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace engine {
+
+using common::Vec2;
+using common::Vec3;
+
+Vec3 Bounds::closestPoint(Vec3 p) const {
+    return {std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y), std::clamp(p.z, min.z, max.z)};
+}
+
+void Bounds::encapsulate(Vec3 p) {
+    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+}
+
+void Mesh::clear() {
+    vertices_.clear();
+    uvs_.clear();
+    normals_.clear();
+    tangents_.clear();
+    indices_.clear();
+    bounds_ = {};
+    ++version_;
+}
+
+void Mesh::setVertices(const std::vector<Vec3>& v) {
+    vertices_.assign(v.begin(), v.end());
+    ++version_;
+}
+
+void Mesh::setUVs(const std::vector<Vec2>& uv) {
+    uvs_.assign(uv.begin(), uv.end());
+    ++version_;
+}
+
+void Mesh::setTriangles(const std::vector<std::uint32_t>& indices) {
+    indices_.clear();
+    // Indices past the vertex list would read out of bounds in every consumer; drop whole
+    // triangles that name one.
+    const auto n = static_cast<std::uint32_t>(vertices_.size());
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+        if (indices[i] < n && indices[i + 1] < n && indices[i + 2] < n)
+            indices_.insert(indices_.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    ++version_;
+}
+
+void Mesh::recalculateNormals() {
+    normals_.assign(vertices_.size(), Vec3{});
+    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+        const Vec3 a = vertices_[indices_[i]], b = vertices_[indices_[i + 1]], c = vertices_[indices_[i + 2]];
+        const Vec3 n = Vec3::cross(b - a, c - a); // length is twice the area: area weighting
+        for (int k = 0; k < 3; ++k) normals_[indices_[i + k]] += n;
+    }
+    for (Vec3& n : normals_) n = n.normalized();
+    ++version_;
+}
+
+void Mesh::recalculateTangents() {
+    tangents_.assign(vertices_.size(), Vec3{});
+    if (uvs_.size() == vertices_.size()) {
+        for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
+            const auto i0 = indices_[i], i1 = indices_[i + 1], i2 = indices_[i + 2];
+            const Vec3 e1 = vertices_[i1] - vertices_[i0], e2 = vertices_[i2] - vertices_[i0];
+            const Vec2 d1 = uvs_[i1] - uvs_[i0], d2 = uvs_[i2] - uvs_[i0];
+            const float det = d1.x * d2.y - d2.x * d1.y;
+            if (std::fabs(det) < 1e-12f) continue;
+            const Vec3 t = (e1 * d2.y - e2 * d1.y) / det;
+            tangents_[i0] += t;
+            tangents_[i1] += t;
+            tangents_[i2] += t;
+        }
+    }
+    for (Vec3& t : tangents_) t = t.normalized();
+    ++version_;
+}
+
+void Mesh::recalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = {};
+    } else {
+        bounds_ = {vertices_.front(), vertices_.front()};
+        for (const Vec3& v : vertices_) bounds_.encapsulate(v);
+    }
+    ++version_;
+}
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+void addQuad(std::vector<Vec3>& v, std::vector<std::uint32_t>& idx, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    const auto base = static_cast<std::uint32_t>(v.size());
+    v.insert(v.end(), {a, b, c, d});
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+std::shared_ptr<Mesh> build(const std::string& name, std::vector<Vec3> v, std::vector<std::uint32_t> idx) {
+    auto m = std::make_shared<Mesh>(name);
+    m->setVertices(v);
+    m->setTriangles(idx);
+    m->recalculateNormals();
+    m->recalculateBounds();
+    return m;
+}
+
+// Latitude-longitude sphere of radius r, optionally stretched into a capsule by `halfCore`.
+std::shared_ptr<Mesh> roundBody(const std::string& name, float r, float halfCore) {
+    const int rings = 12, segments = 16;
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> idx;
+    for (int i = 0; i <= rings; ++i) {
+        const float phi = kPi * static_cast<float>(i) / rings;
+        const float y = std::cos(phi) * r + (i <= rings / 2 ? halfCore : -halfCore);
+        const float ring = std::sin(phi) * r;
+        for (int j = 0; j <= segments; ++j) {
+            const float th = 2 * kPi * static_cast<float>(j) / segments;
+            v.push_back({ring * std::cos(th), y, ring * std::sin(th)});
+        }
+    }
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const auto a = static_cast<std::uint32_t>(i * (segments + 1) + j);
+            const auto b = a + segments + 1;
+            idx.insert(idx.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    return build(name, std::move(v), std::move(idx));
+}
+
+std::shared_ptr<Mesh> cube() {
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> idx;
+    const float h = 0.5f;
+    // Each face wound so that its outward normal follows (b - a) x (c - a).
+    addQuad(v, idx, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});     // +z
+    addQuad(v, idx, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}); // -z
+    addQuad(v, idx, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h});     // +x
+    addQuad(v, idx, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}); // -x
+    addQuad(v, idx, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h});     // +y
+    addQuad(v, idx, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}); // -y
+    return build("cube", std::move(v), std::move(idx));
+}
+
+std::shared_ptr<Mesh> cylinder() {
+    const int segments = 20;
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> idx;
+    for (int j = 0; j < segments; ++j) {
+        const float a0 = 2 * kPi * j / segments, a1 = 2 * kPi * (j + 1) / segments;
+        const Vec3 p0{0.5f * std::cos(a0), 0, 0.5f * std::sin(a0)}, p1{0.5f * std::cos(a1), 0, 0.5f * std::sin(a1)};
+        addQuad(v, idx, p1 + Vec3{0, -1, 0}, p0 + Vec3{0, -1, 0}, p0 + Vec3{0, 1, 0}, p1 + Vec3{0, 1, 0});
+        const auto base = static_cast<std::uint32_t>(v.size());
+        v.insert(v.end(), {{0, 1, 0}, p1 + Vec3{0, 1, 0}, p0 + Vec3{0, 1, 0}, {0, -1, 0}, p0 + Vec3{0, -1, 0},
+                           p1 + Vec3{0, -1, 0}});
+        idx.insert(idx.end(), {base, base + 1, base + 2, base + 3, base + 4, base + 5});
+    }
+    return build("cylinder", std::move(v), std::move(idx));
+}
+
+std::shared_ptr<Mesh> plane() {
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> idx;
+    addQuad(v, idx, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {-5, 0, -5});
+    return build("plane", std::move(v), std::move(idx));
+}
+
+std::shared_ptr<Mesh> quad() {
+    std::vector<Vec3> v;
+    std::vector<std::uint32_t> idx;
+    addQuad(v, idx, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
+    return build("quad", std::move(v), std::move(idx));
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
+    // Primitives are shared: nobody may change them, so one instance of each serves all.
+    static std::map<std::string, std::shared_ptr<Mesh>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::shared_ptr<Mesh> m;
+    if (name == "cube") m = cube();
+    else if (name == "sphere") m = roundBody("sphere", 0.5f, 0.0f);
+    else if (name == "capsule") m = roundBody("capsule", 0.5f, 0.5f);
+    else if (name == "cylinder") m = cylinder();
+    else if (name == "plane") m = plane();
+    else if (name == "quad") m = quad();
+    if (m) cache[name] = m;
+    return m;
+}
+
+namespace {
+const auto reg = registerComponent<MeshFilter>("MeshFilter");
+const bool parserAdded = [] {
+    SceneLoader::addAssetParser(Mesh::kAssetKind, [](const nlohmann::json& j, std::string& error) -> std::shared_ptr<Asset> {
+        if (!j.is_string()) {
+            error = "expected the name of a primitive mesh";
+            return nullptr;
+        }
+        auto m = Mesh::primitive(j.get<std::string>());
+        if (!m) error = "no primitive mesh named '" + j.get<std::string>() + "'";
+        return m;
+    });
+    return true;
+}();
+} // namespace
+
+} // namespace engine
