@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/Quat.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// Poses a humanoid's bone nodes (local rotations) with procedural clips chosen by boolean
+// parameters, on the character's root node. The clips, by priority: "throw" while "isThrow",
+// "climb" while "isClimb", "jump" while "isJump", "run" while "isRun", else "idle".
+// Bones are found by name below the node ("Hips", "Spine", "Head", "UpperArm_L",
+// "LowerArm_L", "UpperArm_R", "LowerArm_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R",
+// "LowerLeg_R"; missing bones are skipped). A bone whose rigid body is dynamic is left to
+// the physics; the others are posed every physics step. A disabled animator leaves the
+// bones where they are.
+class Animator final : public Component {
+public:
+    // Playback rate: 1 = normal, 0 = frozen, negative values count as 0.
+    float speed() const { return speed_; }
+    void setSpeed(float s) { speed_ = s > 0.0f ? s : 0.0f; }
+
+    // Parameters are created on first set; an unknown one reads false.
+    void setBool(const std::string& name, bool value);
+    bool getBool(const std::string& name) const;
+
+    // The clip that posed the bones last ("idle", "run", "jump", "climb", "throw").
+    const std::string& currentClip() const { return clip_; }
+    // Seconds of playback since the current clip started (scaled by speed).
+    float clipTime() const { return clipTime_; }
+
+    void fields(FieldVisitor& v) override;
+    void onEnable() override;
+    void onPhysicsStep() override;
+
+private:
+    struct Bone {
+        Ref<Node> node;
+        std::string name;
+        common::Quat rest;
+    };
+    void findBones();
+    const char* chooseClip() const;
+
+    float speed_ = 1.0f;
+    std::unordered_map<std::string, bool> params_;
+    std::vector<Bone> bones_;
+    bool bonesFound_ = false;
+    std::string clip_ = "idle";
+    float clipTime_ = 0.0f;
+};
+
+} // namespace engine
