@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/scene/SceneSystem.h"
+
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+// The scene's renderers. After the frame hooks (and after the UI and the camera rig) it
+// advances trails and particles and checks which renderers the main camera sees, sending
+// onBecameVisible on each change from unseen to seen. This runs in headless mode too, so
+// that visibility never depends on drawing.
+class RenderSystem final : public SceneSystem {
+public:
+    explicit RenderSystem(Scene& scene) : scene_(scene) {}
+    int order() const override { return 300; }
+    void afterFrame(float dt) override;
+
+    // Live renderers in the order they went live (the drawing order of the 3D view).
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    void add(Renderer* r);
+    void remove(Renderer* r);
+
+    // Updates each renderer's seen flag against the main camera and sends the hooks.
+    void updateVisibility();
+
+private:
+    Scene& scene_;
+    std::vector<Renderer*> renderers_;
+};
+
+} // namespace engine

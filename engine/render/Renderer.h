@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/mesh/Mesh.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// Base of everything the 3D view draws: mesh, skinned, line and trail renderers and
+// particle effects. Switch a renderer off and on with setEnabled(); a disabled renderer
+// neither draws nor counts as seen.
+//
+// Visibility: a renderer is seen while its world bounds meet the view of the main camera.
+// On the change from unseen to seen, every component of the renderer's node gets
+// onBecameVisible() (also in headless runs, where nothing is drawn).
+class Renderer : public Component {
+public:
+    // The surface; without one the renderer draws in plain white.
+    MaterialRef material;
+
+    void fields(FieldVisitor& v) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    void setMaterial(std::shared_ptr<Material> m) { material = MaterialRef(std::move(m)); }
+    // The colour drawn: the material's, or white without one.
+    common::ColorRGBA drawColor() const;
+
+    // World-space box around what the renderer draws; false when it draws nothing now.
+    virtual bool worldBounds(Bounds& out) const = 0;
+
+    // Seen by the main camera at the last visibility check.
+    bool isVisible() const { return visible_; }
+
+private:
+    friend class RenderSystem;
+    bool visible_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/VertexHelper.h"
+
+namespace engine {
+
+class Canvas;
+class RectTransform;
+
+// Base of everything a canvas draws. A graphic's vertices are built by onPopulateMesh, in
+// its node's local units, whenever they have been marked dirty; the UI system rebuilds
+// dirty graphics after the frame's pointer events, and again just before the canvas is
+// drawn. A graphic needs no other renderer component; its RectTransform (if any) gives
+// its rectangle, which the pointer hits when `raycastTarget` is on.
+class Graphic : public Component {
+public:
+    // The pointer can hit this graphic's rectangle.
+    bool raycastTarget = true;
+
+    void fields(FieldVisitor& v) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    common::ColorRGBA color() const { return color_; }
+    // Sets the colour and has the graphic redrawn.
+    void setColor(common::ColorRGBA c);
+    float alpha() const { return color_.a; }
+    void setAlpha(float a);
+
+    // Requests a rebuild of the vertices before the canvas is drawn next.
+    void setVerticesDirty() { dirty_ = true; }
+    bool verticesDirty() const { return dirty_; }
+
+    // Fills the vertex list; the default is the RectTransform's rectangle in the colour.
+    virtual void onPopulateMesh(VertexHelper& vh);
+    // Rebuilds the vertices now when they are dirty and the graphic is live.
+    void rebuildIfDirty();
+    // The vertices as last built.
+    const VertexHelper& mesh() const { return mesh_; }
+
+    // What the vertices' uv0 samples: nothing (plain colour) or the font's glyph atlas.
+    enum class Texture { None, Font };
+    virtual Texture texture() const { return Texture::None; }
+
+    // The RectTransform on this node, or null.
+    RectTransform* rectTransform() const;
+    // The nearest canvas on this node or above it, or null.
+    Canvas* canvas() const;
+
+protected:
+    // The RectTransform's rectangle as a quad in the colour; nothing without one.
+    void addRectQuad(VertexHelper& vh) const;
+
+    common::ColorRGBA color_;
+
+private:
+    VertexHelper mesh_;
+    bool dirty_ = true;
+};
+
+} // namespace engine
