@@ -41,12 +41,14 @@ public:
 
 private:
     struct Bone {
-        Ref<Node> node;
         std::string name;
-        common::Quat rest;
+        Ref<Node> node;
+        common::Quat rest;      // local rotation when the animator first found the bone
+        common::Quat blendFrom; // pose when the current clip started
     };
     void findBones();
     const char* chooseClip() const;
+    common::Quat clipOffset(const std::string& bone) const;
 
     float speed_ = 1.0f;
     std::unordered_map<std::string, bool> params_;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class RigidBody;
-namespace detail { struct ColliderRecord; }
+namespace detail { struct ColliderRecord; class World; }
 
 // Base of the collider components. A collider on a node without a rigid body (on it or on a
 // parent) is static; one on the node of a body or below it is part of that body's shape.
@@ -45,8 +45,7 @@ protected:
     Collider() = default;
 
 private:
-    friend struct detail::ColliderRecord;
-    friend class PhysicsWorld;
+    friend class detail::World;
     bool isTrigger_ = false;
     detail::ColliderRecord* record_ = nullptr;
 };

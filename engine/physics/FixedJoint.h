@@ -25,7 +25,6 @@ public:
     void onDisable() override;
 
 private:
-    friend struct detail::JointRecord;
     detail::JointRecord* record_ = nullptr;
 };
 

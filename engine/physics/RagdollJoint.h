@@ -43,7 +43,6 @@ public:
     void onDisable() override;
 
 private:
-    friend struct detail::JointRecord;
     detail::JointRecord* record_ = nullptr;
 };
 

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-namespace detail { struct BodyRecord; }
+namespace detail { struct BodyRecord; class World; }
 
 // How addForce and addTorque change a body's motion.
 enum class ForceMode {
@@ -99,8 +99,7 @@ public:
     void onDisable() override;
 
 private:
-    friend struct detail::BodyRecord;
-    friend class PhysicsWorld;
+    friend class detail::World;
     bool acceptsVector(common::Vec3 v, const char* what) const;
 
     float mass_ = 1.0f;

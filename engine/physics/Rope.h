@@ -11,12 +11,14 @@
 namespace engine {
 
 class Node;
-namespace detail { struct RopeRecord; }
+namespace detail { struct RopeRecord; class World; }
 
 // A simulated rope hanging from `anchor` (a node; the rope's first point follows its world
-// position every step) with `ball` tied to its other end. The rope starts straight from the
-// anchor towards the ball, `length` long. Without an anchor the rope's first point stays
-// where it started; without a ball its end hangs free.
+// position every step) with `ball` tied to its other end at the ball's centre. The rope
+// starts straight from the anchor to the ball; `length` is its rest length, so a ball that
+// starts further away is pulled in and a closer one hangs on a slack rope. Without an anchor
+// the rope hangs from the rope's own node; without a ball it starts hanging straight down
+// and its end is free. The rope collides with static and kinematic colliders only.
 class Rope final : public Component {
 public:
     ~Rope() override;
@@ -41,7 +43,7 @@ public:
     void onDisable() override;
 
 private:
-    friend struct detail::RopeRecord;
+    friend class detail::World;
     std::vector<common::Vec3> points_;
     detail::RopeRecord* record_ = nullptr;
 };

@@ -1,0 +1,90 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/detail/World.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+
+namespace engine {
+
+Collider::~Collider() = default;
+
+void Collider::fields(FieldVisitor& v) {
+    v.field("isTrigger", isTrigger_);
+    v.field("center", center);
+    v.field("material", material);
+}
+
+void Collider::onEnable() { detail::worldOf(*this).addCollider(*this); }
+
+void Collider::onDisable() {
+    if (record_) detail::worldOf(*this).removeCollider(record_);
+}
+
+void Collider::setTrigger(bool on) {
+    if (isTrigger_ == on) return;
+    isTrigger_ = on;
+    if (record_) detail::worldOf(*this).triggerChanged(*record_);
+}
+
+Bounds Collider::bounds() const {
+    if (record_) return detail::worldOf(*this).boundsOf(*record_);
+    const common::Vec3 at = node().position();
+    return {at, at};
+}
+
+common::Vec3 Collider::closestPointOnBounds(common::Vec3 p) const { return bounds().closestPoint(p); }
+
+RigidBody* Collider::attachedRigidbody() const {
+    if (record_) return record_->owner ? record_->owner->body : nullptr;
+    // Not in a world: the body it would join.
+    for (const Node* n = &node(); n; n = n->parent())
+        if (auto* rb = n->getComponent<RigidBody>())
+            if (rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+int Collider::layer() const { return node().layer(); }
+
+void BoxCollider::fields(FieldVisitor& v) {
+    Collider::fields(v);
+    v.field("size", size);
+}
+
+void SphereCollider::fields(FieldVisitor& v) {
+    Collider::fields(v);
+    v.field("radius", radius);
+}
+
+void CapsuleCollider::fields(FieldVisitor& v) {
+    Collider::fields(v);
+    v.field("radius", radius);
+    v.field("height", height);
+    v.field("direction", direction);
+}
+
+void MeshCollider::fields(FieldVisitor& v) {
+    Collider::fields(v);
+    v.field("sharedMesh", sharedMesh);
+    v.field("convex", convex);
+}
+
+Mesh* MeshCollider::mesh() const {
+    if (sharedMesh) return sharedMesh.get();
+    const auto* filter = node().getComponent<MeshFilter>();
+    return filter ? filter->mesh.get() : nullptr;
+}
+
+namespace {
+const auto regBox = registerComponent<BoxCollider>("BoxCollider");
+const auto regSphere = registerComponent<SphereCollider>("SphereCollider");
+const auto regCapsule = registerComponent<CapsuleCollider>("CapsuleCollider");
+const auto regMesh = registerComponent<MeshCollider>("MeshCollider");
+} // namespace
+
+} // namespace engine

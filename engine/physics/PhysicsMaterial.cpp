@@ -1,0 +1,44 @@
+#include "engine/physics/PhysicsMaterial.h"
+
+#include "engine/scene/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+bool readNumber(const nlohmann::json& j, const char* key, float& out, std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_number()) {
+        error = std::string("'") + key + "' must be a number";
+        return false;
+    }
+    out = it->get<float>();
+    return true;
+}
+
+const bool parserAdded = [] {
+    SceneLoader::addAssetParser(PhysicsMaterial::kAssetKind,
+                                [](const nlohmann::json& j, std::string& error) -> std::shared_ptr<Asset> {
+        if (!j.is_object()) {
+            error = "expected an object such as {\"friction\": 0.2, \"bounciness\": 0.8}";
+            return nullptr;
+        }
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "friction" && it.key() != "bounciness") {
+                error = "unknown key '" + it.key() + "' (friction, bounciness)";
+                return nullptr;
+            }
+        auto m = std::make_shared<PhysicsMaterial>();
+        if (!readNumber(j, "friction", m->friction, error) || !readNumber(j, "bounciness", m->bounciness, error))
+            return nullptr;
+        return m;
+    });
+    return true;
+}();
+
+} // namespace
+
+} // namespace engine

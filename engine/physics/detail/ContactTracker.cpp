@@ -1,0 +1,194 @@
+#include "engine/physics/detail/ContactTracker.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/World.h"
+#include "engine/scene/Node.h"
+
+#include <btBulletCollisionCommon.h>
+
+namespace engine::detail {
+
+namespace {
+
+// A pair starts touching at this separation and keeps touching up to kKeep, so that a body
+// resting on another does not flicker in and out of contact.
+constexpr float kTouch = 0.001f;
+constexpr float kKeep = 0.01f;
+
+std::uint64_t keyOf(ObjectId a, ObjectId b) { return (std::uint64_t{a.index} << 32) | b.index; }
+
+bool isLive(const Collider* c, ObjectId id) { return Object::resolve(id) == c && c->isActiveAndEnabled(); }
+
+bool isDynamicPart(const ColliderRecord& c) { return c.owner && !c.owner->kinematic; }
+
+common::Vec3 velocityOf(const ColliderRecord& c) { return c.owner ? c.owner->velocityBeforeStep : common::Vec3{}; }
+
+} // namespace
+
+void ContactTracker::collect(btDispatcher& dispatcher) {
+    ++step_;
+    events_.clear();
+    eventOf_.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            const float distance = pt.getDistance();
+            if (distance > kKeep) continue;
+            ColliderRecord* r0 = World::colliderOf(m->getBody0(), pt.m_index0);
+            ColliderRecord* r1 = World::colliderOf(m->getBody1(), pt.m_index1);
+            if (!r0 || !r1 || r0 == r1) continue;
+            const bool trigger = r0->trigger || r1->trigger;
+            if (!trigger && !isDynamicPart(*r0) && !isDynamicPart(*r1)) continue;
+
+            // Pairs are kept in id order; `flip` says the manifold's first body is the pair's b.
+            const bool flip = r0->collider->id().index > r1->collider->id().index;
+            ColliderRecord& a = flip ? *r1 : *r0;
+            ColliderRecord& b = flip ? *r0 : *r1;
+            const ObjectId idA = a.collider->id();
+            const ObjectId idB = b.collider->id();
+            const std::uint64_t key = keyOf(idA, idB);
+
+            auto it = pairs_.find(key);
+            const bool known = it != pairs_.end() && it->second.idA == idA && it->second.idB == idB &&
+                               it->second.trigger == trigger;
+            if (!known) {
+                if (distance > kTouch) continue;
+                if (it != pairs_.end()) {
+                    // The pair changed between trigger and solid: the old kind of contact ends.
+                    if (it->second.trigger && it->second.announced)
+                        events_.push_back({EventKind::TriggerExit, key, it->second.a, it->second.b, it->second.idA,
+                                           it->second.idB, {}, {}});
+                    pairs_.erase(it);
+                }
+                it = pairs_.emplace(key, Pair{a.collider, b.collider, idA, idB, trigger, false, step_}).first;
+                eventOf_[key] = events_.size();
+                events_.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, key, a.collider,
+                                   b.collider, idA, idB, velocityOf(b) - velocityOf(a), {}});
+            } else if (it->second.seenStep != step_) {
+                it->second.seenStep = step_;
+                // A pair whose enter could not be told (a side was gone) is told as new.
+                const EventKind kind = !it->second.announced
+                                           ? (trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
+                                           : trigger ? EventKind::TriggerStay : EventKind::None;
+                if (kind == EventKind::None) continue;
+                eventOf_[key] = events_.size();
+                events_.push_back({kind, key, a.collider, b.collider, idA, idB, velocityOf(b) - velocityOf(a), {}});
+            }
+            auto e = eventOf_.find(key);
+            if (e == eventOf_.end() || events_[e->second].kind != EventKind::CollisionEnter) continue;
+            // Bullet's normal points from body 1 to body 0.
+            const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
+            const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
+            events_[e->second].contacts.push_back({mid, flip ? -normal : normal, distance, a.collider, b.collider});
+        }
+    }
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->second.seenStep == step_) {
+            ++it;
+            continue;
+        }
+        if (it->second.trigger && it->second.announced)
+            events_.push_back({EventKind::TriggerExit, it->first, it->second.a, it->second.b, it->second.idA,
+                               it->second.idB, {}, {}});
+        it = pairs_.erase(it);
+    }
+}
+
+void ContactTracker::dispatch() {
+    // Hooks may add colliders (seen next step) and remove them (queued exits), never events.
+    for (std::size_t i = 0; i < events_.size(); ++i) run(events_[i], false, false);
+    events_.clear();
+    flushExits();
+}
+
+void ContactTracker::forget(const Collider& collider) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        const Pair& p = it->second;
+        if (p.a != &collider && p.b != &collider) {
+            ++it;
+            continue;
+        }
+        if (p.trigger && p.announced)
+            exits_.push_back({EventKind::TriggerExit, it->first, p.a, p.b, p.idA, p.idB, {}, {}, p.a == &collider,
+                              p.b == &collider});
+        it = pairs_.erase(it);
+    }
+}
+
+void ContactTracker::flushExits() {
+    while (!exits_.empty()) {
+        std::vector<Event> batch;
+        batch.swap(exits_);
+        for (Event& e : batch) run(e, e.aGone, e.bGone);
+    }
+}
+
+void ContactTracker::clear() {
+    pairs_.clear();
+    events_.clear();
+    exits_.clear();
+}
+
+void ContactTracker::run(Event& e, bool aGone, bool bGone) {
+    if (e.kind == EventKind::TriggerExit) {
+        // The side that went away is not told; the other is, with the gone collider, whose
+        // memory lasts until the end of the frame.
+        if (!aGone) tell(*e.a, *e.b, e.kind, nullptr);
+        if (!bGone) tell(*e.b, *e.a, e.kind, nullptr);
+        return;
+    }
+    if (!isLive(e.a, e.idA) || !isLive(e.b, e.idB)) return;
+    auto pair = pairs_.find(e.key);
+    if (pair != pairs_.end()) pair->second.announced = true;
+    if (e.kind != EventKind::CollisionEnter) {
+        tell(*e.a, *e.b, e.kind, nullptr);
+        tell(*e.b, *e.a, e.kind, nullptr);
+        return;
+    }
+    Collision forA;
+    forA.collider = e.b;
+    forA.node = &e.b->node();
+    forA.rigidbody = e.b->attachedRigidbody();
+    forA.relativeVelocity = e.relativeVelocity;
+    forA.contacts = e.contacts;
+    Collision forB;
+    forB.collider = e.a;
+    forB.node = &e.a->node();
+    forB.rigidbody = e.a->attachedRigidbody();
+    forB.relativeVelocity = -e.relativeVelocity;
+    forB.contacts = std::move(e.contacts);
+    for (ContactPoint& c : forB.contacts) {
+        c.normal = -c.normal;
+        std::swap(c.thisCollider, c.otherCollider);
+    }
+    tell(*e.a, *e.b, e.kind, &forA);
+    tell(*e.b, *e.a, e.kind, &forB);
+}
+
+void ContactTracker::tell(Collider& self, Collider& other, EventKind kind, const Collision* collision) {
+    Node* own = &self.node();
+    const RigidBody* body = self.attachedRigidbody();
+    Node* bodyNode = body ? &body->node() : nullptr;
+    for (Node* node : {own, bodyNode == own ? nullptr : bodyNode}) {
+        if (!node) continue;
+        // Index loop: a hook may add components to the node (they wait for their start).
+        const std::size_t count = node->components().size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = node->components()[i].get();
+            if (!c->receivesHooks()) continue;
+            switch (kind) {
+            case EventKind::CollisionEnter: c->onCollisionEnter(*collision); break;
+            case EventKind::TriggerEnter: c->onTriggerEnter(other); break;
+            case EventKind::TriggerStay: c->onTriggerStay(other); break;
+            case EventKind::TriggerExit: c->onTriggerExit(other); break;
+            case EventKind::None: break;
+            }
+        }
+    }
+}
+
+} // namespace engine::detail

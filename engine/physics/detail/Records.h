@@ -1,0 +1,96 @@
+#pragma once
+
+// What the physics world keeps for each live physics component. Owned by detail::World;
+// the component holds a plain pointer to its record while it is live.
+
+#include "engine/physics/detail/ShapeBuilder.h"
+#include "engine/scene/Ref.h"
+
+#include <LinearMath/btTransform.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btCollisionObject;
+class btCompoundShape;
+class btRigidBody;
+class btSoftBody;
+class btTypedConstraint;
+
+namespace engine {
+class Collider;
+class Component;
+class Node;
+class RigidBody;
+class Rope;
+}
+
+namespace engine::detail {
+
+struct BodyRecord;
+
+// What a Bullet collision object's user index says it belongs to.
+enum class ObjectKind : int { None = 0, Body = 1, Standalone = 2, Rope = 3 };
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    // The body this collider is part of (solid) or follows (trigger); null when static.
+    BodyRecord* owner = nullptr;
+    // The nodes from the collider's node up to the owner's node (or to the root when
+    // static), to notice reparenting.
+    std::vector<const Node*> chain;
+    BuiltShape built;
+    ShapeKey key;
+    bool trigger = false;  // as built into the world
+    int layer = 0;         // as built into the world
+    bool reportedProblem = false;
+    bool assigned = false; // placed in the world (as a part, a standalone object or inert)
+    // A static collider or a trigger has a collision object of its own.
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    // The pose of the shape relative to the owner's body (solid parts of a compound).
+    btTransform inBody = btTransform::getIdentity();
+    int childIndex = -1;
+
+    bool hasShape() const { return built.shape != nullptr; }
+};
+
+struct BodyRecord {
+    RigidBody* body = nullptr;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> emptyShape;
+    std::vector<ColliderRecord*> solids;
+    std::vector<ColliderRecord*> parts;    // the solids with a shape, in compound child order
+    std::vector<ColliderRecord*> triggers;
+    bool inWorld = false;
+    bool kinematic = false;                // as built
+    int layer = 0;                         // as built
+    // The node's transform version after our own last write: any other value is a teleport.
+    std::uint32_t syncedVersion = 0;
+    common::Vec3 velocityBeforeStep;
+    int depth = 0;
+    bool reportedInert = false;
+};
+
+enum class JointKind { Fixed, Ragdoll };
+
+struct JointRecord {
+    Component* joint = nullptr;
+    JointKind kind = JointKind::Fixed;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyRecord* a = nullptr;
+    BodyRecord* b = nullptr;  // null: held to the world
+    bool reportedInert = false;
+};
+
+struct RopeRecord {
+    Rope* rope = nullptr;
+    std::unique_ptr<btSoftBody> soft;
+    BodyRecord* ball = nullptr;
+    int layer = 0;
+    bool reportedProblem = false;
+};
+
+} // namespace engine::detail

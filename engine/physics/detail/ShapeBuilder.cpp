@@ -1,0 +1,146 @@
+#include "engine/physics/detail/ShapeBuilder.h"
+
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/detail/BulletMath.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+namespace {
+
+enum Kind { kBox = 1, kSphere, kCapsule, kMesh };
+constexpr float kMinSize = 0.001f;
+
+common::Vec3 absolute(common::Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float atLeastMin(float v) { return std::isfinite(v) ? std::max(v, kMinSize) : kMinSize; }
+float component(common::Vec3 v, int axis) { return axis == 0 ? v.x : axis == 2 ? v.z : v.y; }
+
+std::unique_ptr<btCollisionShape> capsule(float radius, float height, int axis) {
+    // Bullet measures the straight part only.
+    const float straight = std::max(height - 2.0f * radius, 0.0f);
+    if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+    if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+    return std::make_unique<btCapsuleShape>(radius, straight);
+}
+
+bool usableTriangle(const std::vector<common::Vec3>& v, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const std::size_t n = v.size();
+    return a < n && b < n && c < n && v[a].isFinite() && v[b].isFinite() && v[c].isFinite();
+}
+
+void buildMesh(const Mesh& mesh, const ShapeKey& key, BuiltShape& out) {
+    const auto& verts = mesh.vertices();
+    const auto& idx = mesh.triangles();
+    auto scaled = [&](std::uint32_t i) { return toBt(common::Vec3::scale(verts[i], key.scale)); };
+
+    if (key.hull) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        int points = 0;
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+            if (!usableTriangle(verts, idx[t], idx[t + 1], idx[t + 2])) continue;
+            for (int k = 0; k < 3; ++k) hull->addPoint(scaled(idx[t + k]), false);
+            points += 3;
+        }
+        if (points == 0) {
+            out.problem = "the mesh has no triangles";
+            return;
+        }
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        hull->setMargin(0.01f);
+        out.shape = std::move(hull);
+        return;
+    }
+
+    auto tris = std::make_unique<btTriangleMesh>(true, false);
+    for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+        if (!usableTriangle(verts, idx[t], idx[t + 1], idx[t + 2])) continue;
+        tris->addTriangle(scaled(idx[t]), scaled(idx[t + 1]), scaled(idx[t + 2]), true);
+    }
+    if (tris->getNumTriangles() == 0) {
+        out.problem = "the mesh has no triangles";
+        return;
+    }
+    out.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
+    out.triangles = std::move(tris);
+}
+
+} // namespace
+
+BuiltShape::BuiltShape() = default;
+BuiltShape::~BuiltShape() = default;
+BuiltShape::BuiltShape(BuiltShape&&) noexcept = default;
+BuiltShape& BuiltShape::operator=(BuiltShape&&) noexcept = default;
+
+ShapeKey shapeKeyOf(const Collider& collider, common::Vec3 worldScale, bool dynamicOwner) {
+    ShapeKey key;
+    key.center = collider.center;
+    key.scale = worldScale;
+    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+        key.kind = kBox;
+        key.size = {box->size.x, box->size.y, box->size.z, 0.0f};
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        key.kind = kSphere;
+        key.size = {sphere->radius, 0.0f, 0.0f, 0.0f};
+    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&collider)) {
+        key.kind = kCapsule;
+        key.size = {cap->radius, cap->height, static_cast<float>(cap->direction), 0.0f};
+    } else if (auto* mc = dynamic_cast<const MeshCollider*>(&collider)) {
+        key.kind = kMesh;
+        key.mesh = mc->mesh();
+        key.meshVersion = key.mesh ? key.mesh->version() : 0;
+        key.hull = mc->convex || dynamicOwner;
+    }
+    return key;
+}
+
+BuiltShape buildShape(const Collider& collider, const ShapeKey& key) {
+    BuiltShape out;
+    const common::Vec3 scale = absolute(key.scale);
+    const common::Vec3 center = common::Vec3::scale(key.center, key.scale);
+    if (center.isFinite()) out.offset.setOrigin(toBt(center));
+
+    switch (key.kind) {
+    case kBox: {
+        const common::Vec3 half{atLeastMin(key.size[0] * scale.x) * 0.5f, atLeastMin(key.size[1] * scale.y) * 0.5f,
+                                atLeastMin(key.size[2] * scale.z) * 0.5f};
+        out.shape = std::make_unique<btBoxShape>(toBt(half));
+        // The default margin would round the corners of small boxes away.
+        out.shape->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+        break;
+    }
+    case kSphere:
+        out.shape = std::make_unique<btSphereShape>(atLeastMin(key.size[0] * std::max({scale.x, scale.y, scale.z})));
+        break;
+    case kCapsule: {
+        int axis = static_cast<int>(key.size[2]);
+        if (axis < 0 || axis > 2) axis = 1;
+        const float cross = axis == 0 ? std::max(scale.y, scale.z) : axis == 2 ? std::max(scale.x, scale.y)
+                                                                             : std::max(scale.x, scale.z);
+        const float radius = atLeastMin(key.size[0] * cross);
+        out.shape = capsule(radius, atLeastMin(key.size[1] * component(scale, axis)), axis);
+        break;
+    }
+    case kMesh:
+        if (!key.mesh) {
+            out.problem = "no mesh (neither sharedMesh nor a MeshFilter with a mesh)";
+            break;
+        }
+        buildMesh(*key.mesh, key, out);
+        break;
+    default:
+        out.problem = std::string("unknown collider kind ") + collider.typeName();
+        break;
+    }
+    return out;
+}
+
+} // namespace engine::detail

@@ -1,0 +1,52 @@
+#pragma once
+
+// Builds the Bullet shape of one collider from its fields and its node's world scale.
+
+#include "common/Vec3.h"
+
+#include <LinearMath/btTransform.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class btCollisionShape;
+class btTriangleMesh;
+
+namespace engine {
+class Collider;
+class Mesh;
+}
+
+namespace engine::detail {
+
+// Everything a collider's shape is built from; a shape is rebuilt when its key changes.
+struct ShapeKey {
+    int kind = 0;
+    std::array<float, 4> size{};   // box extents / radius / radius, height, direction
+    common::Vec3 center;
+    common::Vec3 scale;
+    const Mesh* mesh = nullptr;
+    std::uint64_t meshVersion = 0;
+    bool hull = false;             // a mesh collider as its convex hull
+    bool operator==(const ShapeKey&) const = default;
+};
+
+// `dynamicOwner`: the collider belongs to a dynamic body (mesh colliders then use hulls).
+ShapeKey shapeKeyOf(const Collider& collider, common::Vec3 worldScale, bool dynamicOwner);
+
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;   // null: the collider has no usable shape
+    std::unique_ptr<btTriangleMesh> triangles; // kept alive for a triangle-mesh shape
+    btTransform offset = btTransform::getIdentity(); // `center`, scaled, in the node's frame
+    std::string problem;                       // why there is no shape
+    BuiltShape();
+    ~BuiltShape();
+    BuiltShape(BuiltShape&&) noexcept;
+    BuiltShape& operator=(BuiltShape&&) noexcept;
+};
+
+BuiltShape buildShape(const Collider& collider, const ShapeKey& key);
+
+} // namespace engine::detail

@@ -1,0 +1,628 @@
+#include "engine/physics/detail/World.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/scene/Node.h"
+
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+namespace {
+
+constexpr int kAllGroups = -1;
+
+btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+float frictionOf(const Collider& c) {
+    return c.material ? std::max(c.material->friction, 0.0f) : PhysicsMaterial::kDefaultFriction;
+}
+float restitutionOf(const Collider& c) {
+    return c.material ? std::clamp(c.material->bounciness, 0.0f, 1.0f) : PhysicsMaterial::kDefaultBounciness;
+}
+
+// Bullet damps by (1 - d)^dt; the engine's drag keeps 1 / (1 + drag * dt) per step.
+float dampingFor(float drag) {
+    if (!(drag > 0.0f) || !std::isfinite(drag)) return 0.0f;
+    constexpr float dt = 0.02f;
+    const float keep = 1.0f / (1.0f + drag * dt);
+    return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+bool nearIdentity(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    return t.getOrigin().length2() < 1e-12f && q.x() * q.x() + q.y() * q.y() + q.z() * q.z() < 1e-12f;
+}
+
+} // namespace
+
+World::World(Scene& scene) : scene_(scene) {
+    // Two surfaces meet with the mean of their values, so that one bouncy or slippery
+    // material shows against the default one (Bullet's own rule multiplies them). These
+    // hooks are process-wide; every world sets the same ones.
+    gCalculateCombinedFrictionCallback = &meanFriction;
+    gCalculateCombinedRestitutionCallback = &meanRestitution;
+
+    layerMatrix_.fill(0xFFFFFFFFu);
+    config_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    filter_.world = this;
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                           config_.get());
+    dynamics_->setGravity(toBt(gravity_));
+    softInfo_ = std::make_unique<btSoftBodyWorldInfo>();
+    softInfo_->m_broadphase = broadphase_.get();
+    softInfo_->m_dispatcher = dispatcher_.get();
+    softInfo_->m_gravity = toBt(gravity_);
+    softInfo_->m_sparsesdf.Initialize();
+}
+
+World::~World() {
+    // Components leave in onDisable before their scene drops its systems; whatever is left
+    // goes without hooks.
+    contacts_.clear();
+    while (!ropes_.empty()) removeRope(ropes_.back().get());
+    while (!joints_.empty()) removeJoint(joints_.back().get());
+    while (!bodies_.empty()) removeBody(bodies_.back().get());
+    while (!colliders_.empty()) removeCollider(colliders_.back().get());
+    dynamics_.reset();
+}
+
+// ---- records -------------------------------------------------------------------------
+
+BodyRecord* World::addBody(RigidBody& body) {
+    auto rec = std::make_unique<BodyRecord>();
+    rec->body = &body;
+    rec->emptyShape = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, rec->emptyShape.get());
+    rec->rb = std::make_unique<btRigidBody>(info);
+    rec->rb->setUserIndex(static_cast<int>(ObjectKind::Body));
+    rec->rb->setUserPointer(rec.get());
+    rec->kinematic = body.isKinematic();
+    BodyRecord* raw = rec.get();
+    bodies_.push_back(std::move(rec));
+    body.record_ = raw;
+    // Colliders below now belong to this body unless a nearer body claims them.
+    reassignBelow(body.node());
+    dirty_.push_back(raw);
+    rebuildDirty();
+    return raw;
+}
+
+void World::removeBody(BodyRecord* rec) {
+    if (!rec) return;
+    dropJointsOf(*rec);
+    dropRopesOf(*rec);
+    takeOutOfWorld(*rec);
+    rec->body->record_ = nullptr;
+    rec->body->inert_ = false;
+    std::vector<ColliderRecord*> owned = rec->solids;
+    owned.insert(owned.end(), rec->triggers.begin(), rec->triggers.end());
+    for (ColliderRecord* c : owned) detachFromOwner(*c);
+    dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), rec), dirty_.end());
+    // The colliders fall to a body further up, or become static.
+    for (ColliderRecord* c : owned) assignOwner(*c);
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == rec; }));
+    rebuildDirty();
+}
+
+ColliderRecord* World::addCollider(Collider& collider) {
+    auto rec = std::make_unique<ColliderRecord>();
+    rec->collider = &collider;
+    ColliderRecord* raw = rec.get();
+    colliders_.push_back(std::move(rec));
+    collider.record_ = raw;
+    assignOwner(*raw);
+    rebuildDirty();
+    return raw;
+}
+
+void World::removeCollider(ColliderRecord* rec) {
+    if (!rec) return;
+    contacts_.forget(*rec->collider);
+    detachFromOwner(*rec);
+    rec->collider->record_ = nullptr;
+    colliders_.erase(
+        std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == rec; }));
+    rebuildDirty();
+}
+
+// ---- ownership -----------------------------------------------------------------------
+
+BodyRecord* World::ownerFor(const Node& node) const {
+    for (const Node* n = &node; n; n = n->parent())
+        for (const auto& comp : n->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()))
+                if (rb->record_) return rb->record_;
+    return nullptr;
+}
+
+void World::reassignBelow(const Node& node) {
+    node.walk(true, [this](const Node& n) {
+        for (const auto& comp : n.components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (c->record_) assignOwner(*c->record_);
+        return true;
+    });
+}
+
+void World::assignOwner(ColliderRecord& c) {
+    const Node& node = c.collider->node();
+    BodyRecord* owner = ownerFor(node);
+    const bool trigger = c.collider->isTrigger();
+    if (c.assigned && owner == c.owner && trigger == c.trigger && chainIntact(c)) return;
+
+    detachFromOwner(c);
+    c.owner = owner;
+    c.trigger = trigger;
+    c.layer = node.layer();
+    c.chain.clear();
+    for (const Node* n = &node; n; n = n->parent()) {
+        c.chain.push_back(n);
+        if (owner && n == &owner->body->node()) break;
+    }
+    c.assigned = true;
+
+    // A collider without a usable shape still belongs where it is, so that it joins in once
+    // its mesh gets triangles.
+    const bool hasShape = ensureShape(c, worldPose(node).scale);
+    if (owner && !trigger) {
+        owner->solids.push_back(&c);
+        takeOutOfWorld(*owner);
+        dirty_.push_back(owner);
+    } else {
+        if (owner) owner->triggers.push_back(&c);
+        if (hasShape) placeStandalone(c);
+    }
+}
+
+void World::detachFromOwner(ColliderRecord& c) {
+    if (!c.assigned) return;
+    c.assigned = false;
+    removeStandalone(c);
+    BodyRecord* owner = c.owner;
+    c.owner = nullptr;
+    if (!owner) return;
+    auto drop = [&](std::vector<ColliderRecord*>& list) {
+        auto it = std::find(list.begin(), list.end(), &c);
+        if (it == list.end()) return false;
+        list.erase(it);
+        return true;
+    };
+    drop(owner->triggers);
+    if (drop(owner->solids)) {
+        // The body's shape still points at this collider's: out of the world until rebuilt.
+        takeOutOfWorld(*owner);
+        dirty_.push_back(owner);
+    }
+}
+
+bool World::chainIntact(const ColliderRecord& c) const {
+    const Node* n = &c.collider->node();
+    for (const Node* expected : c.chain) {
+        if (n != expected) return false;
+        n = n->parent();
+    }
+    return c.owner || n == nullptr;
+}
+
+bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
+    const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
+    const ShapeKey key = shapeKeyOf(*c.collider, scale, dynamicOwner);
+    if (c.built.shape && key == c.key) return true;
+    if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
+    c.key = key;
+    c.built = buildShape(*c.collider, key);
+    if (c.built.shape) {
+        c.reportedProblem = false;
+        return true;
+    }
+    if (!c.reportedProblem) {
+        logWarning(std::string(c.collider->typeName()) + " on '" + c.collider->node().name() + "': " +
+                   c.built.problem + "; the collider is inert");
+        c.reportedProblem = true;
+    }
+    return false;
+}
+
+void World::placeStandalone(ColliderRecord& c) {
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserIndex(static_cast<int>(ObjectKind::Standalone));
+        c.object->setUserPointer(&c);
+    }
+    btCollisionObject& o = *c.object;
+    o.setCollisionShape(c.built.shape.get());
+    int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    if (c.owner) {
+        // A trigger that rides on a body: moved every step, never asleep.
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        o.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    }
+    o.setCollisionFlags(flags);
+    o.setFriction(frictionOf(*c.collider));
+    o.setRestitution(restitutionOf(*c.collider));
+    o.setWorldTransform(worldPose(c.collider->node()).transform() * c.built.offset);
+    if (!c.objectInWorld) {
+        dynamics_->addCollisionObject(&o, kAllGroups, kAllGroups);
+        c.objectInWorld = true;
+    }
+}
+
+void World::removeStandalone(ColliderRecord& c) {
+    if (!c.objectInWorld) return;
+    dynamics_->removeCollisionObject(c.object.get());
+    c.objectInWorld = false;
+}
+
+void World::triggerChanged(ColliderRecord& c) {
+    assignOwner(c);
+    rebuildDirty();
+}
+
+// ---- bodies --------------------------------------------------------------------------
+
+void World::takeOutOfWorld(BodyRecord& b) {
+    if (!b.inWorld) return;
+    dynamics_->removeRigidBody(b.rb.get());
+    b.inWorld = false;
+}
+
+void World::rebuildDirty() {
+    // Index loop: a rebuild never adds to the list, but keep it safe against that.
+    for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        BodyRecord* b = dirty_[i];
+        if (std::find(dirty_.begin(), dirty_.begin() + static_cast<std::ptrdiff_t>(i), b) !=
+            dirty_.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        rebuildBody(*b);
+    }
+    dirty_.clear();
+}
+
+void World::rebuildBody(BodyRecord& b) {
+    takeOutOfWorld(b);
+    RigidBody& body = *b.body;
+    const Node& node = body.node();
+    const WorldPose pose = worldPose(node);
+    const btTransform bodyT = pose.transform();
+    const bool kinematic = body.isKinematic();
+    const bool wasKinematic = b.kinematic;
+    b.kinematic = kinematic;
+
+    // The parts, with their shapes as this kind of body needs them (a mesh is a hull on a
+    // dynamic body).
+    b.parts.clear();
+    for (ColliderRecord* c : b.solids) {
+        const Node& cn = c->collider->node();
+        const WorldPose cp = &cn == &node ? pose : worldPose(cn);
+        if (!ensureShape(*c, cp.scale)) continue;
+        c->inBody = &cn == &node ? c->built.offset : bodyT.inverse() * cp.transform() * c->built.offset;
+        b.parts.push_back(c);
+    }
+    btCollisionShape* shape = b.emptyShape.get();
+    std::unique_ptr<btCompoundShape> compound;
+    if (b.parts.size() == 1 && nearIdentity(b.parts[0]->inBody)) {
+        shape = b.parts[0]->built.shape.get();
+        b.parts[0]->childIndex = -1;
+    } else if (!b.parts.empty()) {
+        compound = std::make_unique<btCompoundShape>(b.parts.size() > 8);
+        for (std::size_t i = 0; i < b.parts.size(); ++i) {
+            compound->addChildShape(b.parts[i]->inBody, b.parts[i]->built.shape.get());
+            b.parts[i]->childIndex = static_cast<int>(i);
+        }
+        shape = compound.get();
+    }
+    btRigidBody& rb = *b.rb;
+    rb.setCollisionShape(shape);
+    b.compound = std::move(compound);
+
+    const float mass = body.mass();
+    if (!(mass > 0.0f) || !std::isfinite(mass)) {
+        body.inert_ = true;
+        if (!b.reportedInert) {
+            logWarning("RigidBody on '" + node.name() + "': mass " + std::to_string(mass) +
+                       " is not a positive number; the body is inert");
+            b.reportedInert = true;
+        }
+        return;
+    }
+    body.inert_ = false;
+    b.reportedInert = false;
+
+    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (kinematic) {
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (shape == b.emptyShape.get()) {
+            // A body without colliders still turns like a small ball.
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        } else {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+        rb.setMassProps(mass, inertia);
+        rb.setCollisionFlags(flags);
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0.0f);
+        if (wasKinematic) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
+    rb.setWorldTransform(bodyT);
+    rb.setInterpolationWorldTransform(bodyT);
+    rb.updateInertiaTensor();
+    const Collider* first = b.parts.empty() ? nullptr : b.parts[0]->collider;
+    rb.setFriction(first ? frictionOf(*first) : PhysicsMaterial::kDefaultFriction);
+    rb.setRestitution(first ? restitutionOf(*first) : PhysicsMaterial::kDefaultBounciness);
+    applyMotionSettings(b);
+    b.layer = node.layer();
+    dynamics_->addRigidBody(&rb, kAllGroups, kAllGroups);
+    b.inWorld = true;
+    if (!kinematic && body.useGravity()) rb.setGravity(toBt(gravity_));
+    b.syncedVersion = node.transformVersion();
+    // Triggers riding on the body are filtered by its kind: let the broadphase look again.
+    for (ColliderRecord* t : b.triggers)
+        if (t->objectInWorld) readd(*t->object);
+}
+
+void World::applyMotionSettings(BodyRecord& b) {
+    const RigidBody& body = *b.body;
+    btRigidBody& rb = *b.rb;
+    rb.setDamping(dampingFor(body.drag()), dampingFor(body.angularDrag()));
+    const std::int32_t f = body.constraints();
+    auto free = [f](std::int32_t flag) { return (f & flag) ? 0.0f : 1.0f; };
+    rb.setLinearFactor(btVector3(free(FreezePositionX), free(FreezePositionY), free(FreezePositionZ)));
+    rb.setAngularFactor(btVector3(free(FreezeRotationX), free(FreezeRotationY), free(FreezeRotationZ)));
+    if (body.useGravity()) {
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        if (!b.kinematic) rb.setGravity(toBt(gravity_));
+    } else {
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    if (!b.kinematic) rb.activate(true);
+}
+
+void World::teleport(BodyRecord& b) {
+    const Node& node = b.body->node();
+    const btTransform t = worldPose(node).transform();
+    b.rb->setWorldTransform(t);
+    b.rb->setInterpolationWorldTransform(t);
+    if (!b.kinematic) b.rb->activate(true);
+    b.syncedVersion = node.transformVersion();
+}
+
+void World::readd(btCollisionObject& object) {
+    if (auto* rb = btRigidBody::upcast(&object)) {
+        dynamics_->removeRigidBody(rb);
+        dynamics_->addRigidBody(rb, kAllGroups, kAllGroups);
+    } else if (auto* soft = btSoftBody::upcast(&object)) {
+        dynamics_->removeSoftBody(soft);
+        dynamics_->addSoftBody(soft, kAllGroups, kAllGroups);
+    } else {
+        dynamics_->removeCollisionObject(&object);
+        dynamics_->addCollisionObject(&object, kAllGroups, kAllGroups);
+    }
+}
+
+// ---- per-step structure ----------------------------------------------------------------
+
+void World::refreshStructure() {
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderRecord& c = *colliders_[i];
+        if (!chainIntact(c)) {
+            assignOwner(c);
+            continue;
+        }
+        const Node& node = c.collider->node();
+        const bool standalone = !c.owner || c.trigger;
+        const WorldPose pose = worldPose(node);
+        const bool hadShape = c.hasShape();
+        const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
+        if (!(shapeKeyOf(*c.collider, pose.scale, dynamicOwner) == c.key)) {
+            // The shape is about to be replaced: nothing may point at it meanwhile.
+            if (standalone) {
+                removeStandalone(c);
+                if (ensureShape(c, pose.scale)) placeStandalone(c);
+            } else {
+                takeOutOfWorld(*c.owner);
+                ensureShape(c, pose.scale);
+                dirty_.push_back(c.owner);
+            }
+            continue;
+        }
+        if (!hadShape) continue;
+        if (standalone) {
+            c.object->setFriction(frictionOf(*c.collider));
+            c.object->setRestitution(restitutionOf(*c.collider));
+            if (node.layer() != c.layer) {
+                c.layer = node.layer();
+                readd(*c.object);
+            }
+            continue;
+        }
+        // A part on a node of its own may have moved within its body.
+        BodyRecord& owner = *c.owner;
+        const Node& bodyNode = owner.body->node();
+        if (&node != &bodyNode && owner.inWorld) {
+            const btTransform inBody = worldPose(bodyNode).transform().inverse() * pose.transform() * c.built.offset;
+            if (!samePose(inBody, c.inBody)) {
+                c.inBody = inBody;
+                if (owner.compound && c.childIndex >= 0) {
+                    owner.compound->updateChildTransform(c.childIndex, inBody);
+                } else {
+                    takeOutOfWorld(owner);
+                    dirty_.push_back(&owner);
+                }
+            }
+        }
+        if (!owner.parts.empty() && owner.parts[0] == &c) {
+            owner.rb->setFriction(frictionOf(*c.collider));
+            owner.rb->setRestitution(restitutionOf(*c.collider));
+        }
+    }
+    for (auto& b : bodies_) {
+        const int layer = b->body->node().layer();
+        if (b->inWorld && layer != b->layer) {
+            b->layer = layer;
+            readd(*b->rb);
+        }
+    }
+    rebuildDirty();
+    buildPendingJoints();
+    buildPendingRopes();
+}
+
+// ---- filtering -------------------------------------------------------------------------
+
+ColliderRecord* World::colliderOf(const btCollisionObject* object, int index) {
+    switch (static_cast<ObjectKind>(object->getUserIndex())) {
+    case ObjectKind::Body: {
+        auto* b = static_cast<BodyRecord*>(object->getUserPointer());
+        if (b->parts.empty()) return nullptr;
+        if (b->compound && index >= 0 && static_cast<std::size_t>(index) < b->parts.size()) return b->parts[index];
+        return b->parts[0];
+    }
+    case ObjectKind::Standalone:
+        return static_cast<ColliderRecord*>(object->getUserPointer());
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+struct Side {
+    bool valid = false;
+    bool hasBody = false;
+    bool dynamic = false;
+    bool trigger = false;
+    bool rope = false;
+    int layer = 0;
+    const BodyRecord* owner = nullptr;
+};
+
+Side sideOf(const btCollisionObject& o) {
+    Side s;
+    switch (static_cast<ObjectKind>(o.getUserIndex())) {
+    case ObjectKind::Body: {
+        const auto* b = static_cast<const BodyRecord*>(o.getUserPointer());
+        s = {true, true, !b->kinematic, false, false, b->layer, b};
+        break;
+    }
+    case ObjectKind::Standalone: {
+        const auto* c = static_cast<const ColliderRecord*>(o.getUserPointer());
+        s = {true, c->owner != nullptr, c->owner && !c->owner->kinematic, c->trigger, false, c->layer, c->owner};
+        break;
+    }
+    case ObjectKind::Rope: {
+        const auto* r = static_cast<const RopeRecord*>(o.getUserPointer());
+        s = {true, true, true, false, true, r->layer, nullptr};
+        break;
+    }
+    default:
+        break;
+    }
+    return s;
+}
+
+} // namespace
+
+bool World::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    return world->pairWanted(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                             *static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+bool World::pairWanted(const btCollisionObject& a, const btCollisionObject& b) const {
+    const Side sa = sideOf(a);
+    const Side sb = sideOf(b);
+    if (!sa.valid || !sb.valid) return false;
+    if (sa.owner && sa.owner == sb.owner) return false;
+    if (!layersCollide(sa.layer, sb.layer)) return false;
+    if (sa.rope || sb.rope) {
+        const Side& other = sa.rope ? sb : sa;
+        return !other.rope && !other.trigger && !other.dynamic;
+    }
+    // Pairs that could report nothing are never made: static with static, and solid
+    // kinematic or static pairs.
+    if (sa.trigger || sb.trigger) return sa.hasBody || sb.hasBody;
+    return sa.dynamic || sb.dynamic;
+}
+
+void World::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        logWarning("physics: layer pair (" + std::to_string(a) + ", " + std::to_string(b) +
+                   ") refused; layers are 0..31");
+        return;
+    }
+    const std::uint32_t before = layerMatrix_[a];
+    if (collide) {
+        layerMatrix_[a] |= 1u << b;
+        layerMatrix_[b] |= 1u << a;
+    } else {
+        layerMatrix_[a] &= ~(1u << b);
+        layerMatrix_[b] &= ~(1u << a);
+    }
+    if (before == layerMatrix_[a]) return;
+    // Existing broadphase pairs were filtered by the old matrix.
+    for (auto& body : bodies_)
+        if (body->inWorld) readd(*body->rb);
+    for (auto& c : colliders_)
+        if (c->objectInWorld) readd(*c->object);
+    for (auto& r : ropes_)
+        if (r->soft) readd(*r->soft);
+}
+
+bool World::layersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (layerMatrix_[a] >> b) & 1u;
+}
+
+void World::setGravity(common::Vec3 g) {
+    if (!g.isFinite()) {
+        logWarning("physics: refused a non-finite gravity");
+        return;
+    }
+    gravity_ = g;
+    dynamics_->setGravity(toBt(g));
+    softInfo_->m_gravity = toBt(g);
+    // Bullet only tells awake bodies.
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->kinematic && b->body->useGravity()) {
+            b->rb->setGravity(toBt(g));
+            b->rb->activate(true);
+        }
+}
+
+Bounds World::boundsOf(const ColliderRecord& c) const {
+    const common::Vec3 at = c.collider->node().position();
+    if (!c.hasShape()) return {at, at};
+    btVector3 lo, hi;
+    c.built.shape->getAabb(worldPose(c.collider->node()).transform() * c.built.offset, lo, hi);
+    return {fromBt(lo), fromBt(hi)};
+}
+
+} // namespace engine::detail

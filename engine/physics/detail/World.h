@@ -1,0 +1,129 @@
+#pragma once
+
+// The Bullet side of a scene's physics world: every live physics component's Bullet objects,
+// the node <-> body synchronisation, joints, ropes, ray casts and the contact hooks.
+
+#include "common/Vec3.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/Records.h"
+
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btSequentialImpulseConstraintSolver;
+class btSoftBodyRigidBodyCollisionConfiguration;
+class btSoftRigidDynamicsWorld;
+struct btSoftBodyWorldInfo;
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::detail {
+
+class World {
+public:
+    explicit World(Scene& scene);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Components join in onEnable and leave in onDisable.
+    BodyRecord* addBody(RigidBody& body);
+    void removeBody(BodyRecord* record);
+    ColliderRecord* addCollider(Collider& collider);
+    void removeCollider(ColliderRecord* record);
+    JointRecord* addJoint(Component& joint, JointKind kind);
+    void removeJoint(JointRecord* record);
+    RopeRecord* addRope(Rope& rope);
+    void removeRope(RopeRecord* record);
+
+    // Applied at once, so that a push right after a switch to dynamic takes effect.
+    void rebuildBody(BodyRecord& record);
+    // Drag, gravity and axis locks, which need no rebuild.
+    void applyMotionSettings(BodyRecord& record);
+    // The collider switched between trigger and solid.
+    void triggerChanged(ColliderRecord& record);
+    // Places the body at its node's pose now (teleport), keeping its velocity.
+    void teleport(BodyRecord& record);
+
+    // One physics step: push kinematic poses, step once, pull dynamic poses, dispatch.
+    void step(float dt);
+    void endOfFrame();
+
+    bool raycast(common::Vec3 origin, common::Vec3 direction, physics::RaycastHit& hit, float maxDistance,
+                 std::uint32_t layerMask, physics::TriggerQuery triggers);
+    void setGravity(common::Vec3 g);
+    common::Vec3 gravity() const { return gravity_; }
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
+
+    Bounds boundsOf(const ColliderRecord& record) const;
+
+    // Which collider a contact or ray hit on `object` (child `index` of a compound) belongs to.
+    static ColliderRecord* colliderOf(const btCollisionObject* object, int index);
+
+private:
+    struct PairFilter final : btOverlapFilterCallback {
+        const World* world = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+    bool pairWanted(const btCollisionObject& a, const btCollisionObject& b) const;
+
+    // Structure.
+    BodyRecord* ownerFor(const Node& node) const;
+    void assignOwner(ColliderRecord& c);
+    void detachFromOwner(ColliderRecord& c);
+    bool chainIntact(const ColliderRecord& c) const;
+    void takeOutOfWorld(BodyRecord& b);
+    void rebuildDirty();
+    void reassignBelow(const Node& node);
+    bool ensureShape(ColliderRecord& c, common::Vec3 scale);
+    void placeStandalone(ColliderRecord& c);
+    void removeStandalone(ColliderRecord& c);
+    void refreshStructure();
+    void dropJointsOf(const BodyRecord& body);
+    void buildPendingJoints();
+    void buildJoint(JointRecord& j);
+    void dropRopesOf(const BodyRecord& body);
+    void buildPendingRopes();
+    void readd(btCollisionObject& object);
+
+    // Poses.
+    void pushPoses(bool beforeStep);
+    void pullPoses();
+    void sortBodiesByDepth();
+
+    Scene& scene_;
+    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btSoftBodyWorldInfo> softInfo_;
+    std::unique_ptr<btSoftRigidDynamicsWorld> dynamics_;
+    PairFilter filter_;
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;     // parents before children after each sort
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<JointRecord>> joints_;
+    std::vector<std::unique_ptr<RopeRecord>> ropes_;
+    std::vector<BodyRecord*> dirty_;  // bodies whose shape or kind must be rebuilt
+    ContactTracker contacts_;
+
+    common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
+    bool stepping_ = false;
+};
+
+// The physics world of a live component's scene (created on first use).
+World& worldOf(const Component& component);
+
+} // namespace engine::detail

@@ -1,0 +1,124 @@
+#include "engine/core/Log.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/RagdollJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/World.h"
+#include "engine/scene/Node.h"
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+namespace {
+
+float radians(float degrees) { return std::isfinite(degrees) ? degrees * SIMD_PI / 180.0f : 0.0f; }
+
+// A joint frame at `pivot` whose `baseAxis` is turned onto `axis`.
+btTransform jointFrame(common::Vec3 pivot, common::Vec3 axis, const btVector3& baseAxis) {
+    common::Vec3 a = axis.isFinite() ? axis.normalized() : common::Vec3::zero();
+    if (a == common::Vec3::zero()) a = common::Vec3::right();
+    return btTransform(shortestArcQuat(baseAxis, toBt(a)), toBt(pivot));
+}
+
+std::unique_ptr<btTypedConstraint> makeRagdollJoint(const RagdollJoint& rj, btRigidBody& a, btRigidBody& b,
+                                                    const btTransform& bFromA) {
+    const common::Vec3 pivot = common::Vec3::scale(worldPose(rj.node()).scale, rj.anchor);
+    if (rj.joint == "hinge") {
+        // Bullet turns hinges about the frames' z axis.
+        const btTransform frameA = jointFrame(pivot, rj.axis, btVector3(0, 0, 1));
+        auto hinge = std::make_unique<btHingeConstraint>(a, b, frameA, bFromA * frameA);
+        const float lo = radians(std::clamp(std::min(rj.lowAngle, rj.highAngle), -180.0f, 180.0f));
+        const float hi = radians(std::clamp(std::max(rj.lowAngle, rj.highAngle), -180.0f, 180.0f));
+        hinge->setLimit(lo, hi);
+        return hinge;
+    }
+    // Bullet twists cone-twist joints about the frames' x axis.
+    const btTransform frameA = jointFrame(pivot, rj.axis, btVector3(1, 0, 0));
+    auto cone = std::make_unique<btConeTwistConstraint>(a, b, frameA, bFromA * frameA);
+    auto span = [](float d) { return radians(std::clamp(d, 0.0f, 180.0f)); };
+    cone->setLimit(span(rj.swing1), span(rj.swing2), span(rj.twist));
+    return cone;
+}
+
+} // namespace
+
+JointRecord* World::addJoint(Component& joint, JointKind kind) {
+    auto rec = std::make_unique<JointRecord>();
+    rec->joint = &joint;
+    rec->kind = kind;
+    JointRecord* raw = rec.get();
+    joints_.push_back(std::move(rec));
+    // Built at the next step or query: the bodies may not have joined the world yet.
+    return raw;
+}
+
+void World::removeJoint(JointRecord* rec) {
+    if (!rec) return;
+    if (rec->constraint) {
+        dynamics_->removeConstraint(rec->constraint.get());
+        if (rec->a) rec->a->rb->activate(true);
+        if (rec->b) rec->b->rb->activate(true);
+    }
+    joints_.erase(std::find_if(joints_.begin(), joints_.end(), [&](const auto& j) { return j.get() == rec; }));
+}
+
+void World::dropJointsOf(const BodyRecord& body) {
+    for (auto& j : joints_) {
+        if (!j->constraint || (j->a != &body && j->b != &body)) continue;
+        dynamics_->removeConstraint(j->constraint.get());
+        j->constraint.reset();
+        BodyRecord* other = j->a == &body ? j->b : j->a;
+        if (other) other->rb->activate(true);
+        j->a = j->b = nullptr;
+    }
+}
+
+void World::buildPendingJoints() {
+    for (auto& j : joints_)
+        if (!j->constraint) buildJoint(*j);
+}
+
+void World::buildJoint(JointRecord& j) {
+    const Node& node = j.joint->node();
+    const RigidBody* own = node.getComponent<RigidBody>();
+    BodyRecord* a = own ? own->record_ : nullptr;
+    auto inert = [&](const std::string& why) {
+        if (j.reportedInert) return;
+        logWarning(std::string(j.joint->typeName()) + " on '" + node.name() + "': " + why + "; the joint does nothing");
+        j.reportedInert = true;
+    };
+    if (!a) return inert("no rigid body on this node");
+    if (!a->inWorld) return; // an inert body, or one that is being rebuilt
+
+    const Ref<RigidBody>& connected = j.kind == JointKind::Fixed ? static_cast<FixedJoint&>(*j.joint).connectedBody
+                                                                 : static_cast<RagdollJoint&>(*j.joint).connectedBody;
+    BodyRecord* b = nullptr;
+    if (const RigidBody* other = connected.get()) {
+        b = other->record_;
+        if (b == a) return inert("connectedBody is its own body");
+        if (!b || !b->inWorld) return; // waits for the other body
+    }
+    j.reportedInert = false;
+
+    btRigidBody& rbA = *a->rb;
+    btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
+    const btTransform worldA = rbA.getWorldTransform();
+    const btTransform bFromA = b ? rbB.getWorldTransform().inverse() * worldA : worldA;
+    if (j.kind == JointKind::Fixed) {
+        j.constraint = std::make_unique<btFixedConstraint>(rbA, rbB, btTransform::getIdentity(), bFromA);
+    } else {
+        j.constraint = makeRagdollJoint(static_cast<RagdollJoint&>(*j.joint), rbA, rbB, bFromA);
+    }
+    dynamics_->addConstraint(j.constraint.get(), true);
+    j.a = a;
+    j.b = b;
+    rbA.activate(true);
+    if (b) rbB.activate(true);
+}
+
+} // namespace engine::detail

@@ -1,0 +1,92 @@
+#include "engine/core/Log.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/Rope.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/World.h"
+#include "engine/scene/Node.h"
+
+#include <BulletSoftBody/btSoftBodyHelpers.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+RopeRecord* World::addRope(Rope& rope) {
+    auto rec = std::make_unique<RopeRecord>();
+    rec->rope = &rope;
+    RopeRecord* raw = rec.get();
+    ropes_.push_back(std::move(rec));
+    // Built at the next step: the ball may not have joined the world yet.
+    return raw;
+}
+
+void World::removeRope(RopeRecord* rec) {
+    if (!rec) return;
+    if (rec->soft) dynamics_->removeSoftBody(rec->soft.get());
+    rec->rope->points_.clear();
+    ropes_.erase(std::find_if(ropes_.begin(), ropes_.end(), [&](const auto& r) { return r.get() == rec; }));
+}
+
+void World::dropRopesOf(const BodyRecord& body) {
+    // The rope's tie holds a pointer to the ball's Bullet body; it is tied again when the
+    // ball is back.
+    for (auto& r : ropes_) {
+        if (!r->soft || r->ball != &body) continue;
+        dynamics_->removeSoftBody(r->soft.get());
+        r->soft.reset();
+        r->ball = nullptr;
+    }
+}
+
+void World::buildPendingRopes() {
+    for (auto& rp : ropes_) {
+        RopeRecord& r = *rp;
+        if (r.soft) continue;
+        const Rope& rope = *r.rope;
+        if (!(rope.length > 0.0f) || !std::isfinite(rope.length) || !std::isfinite(rope.stiffness) ||
+            !(rope.ropeMass > 0.0f) || !std::isfinite(rope.ropeMass)) {
+            if (!r.reportedProblem)
+                logWarning("Rope on '" + rope.node().name() + "': length and ropeMass must be positive numbers; "
+                           "the rope does nothing");
+            r.reportedProblem = true;
+            continue;
+        }
+        BodyRecord* ball = nullptr;
+        if (const RigidBody* b = rope.ball.get()) {
+            ball = b->record_;
+            if (!ball || !ball->inWorld) continue; // waits for the ball
+        }
+        r.reportedProblem = false;
+
+        const common::Vec3 from = worldPose(rope.anchor ? *rope.anchor.get() : rope.node()).position;
+        const common::Vec3 to = ball ? fromBt(ball->rb->getWorldTransform().getOrigin())
+                                     : from + common::Vec3{0.0f, -rope.length, 0.0f};
+        const int segments = std::clamp(rope.segments, 1, 256);
+        // Fixed first node: the anchor end.
+        std::unique_ptr<btSoftBody> soft(
+            btSoftBodyHelpers::CreateRope(*softInfo_, toBt(from), toBt(to), segments - 1, 1));
+        const float rest = rope.length / static_cast<float>(segments);
+        for (int i = 0; i < soft->m_links.size(); ++i) {
+            soft->m_links[i].m_rl = rest;
+            soft->m_links[i].m_c1 = rest * rest;
+        }
+        soft->m_materials[0]->m_kLST = std::clamp(rope.stiffness, 0.01f, 1.0f);
+        soft->m_cfg.piterations = 16;
+        soft->m_cfg.kDP = 0.002f;
+        soft->setTotalMass(rope.ropeMass);
+        soft->setMass(0, 0.0f); // setTotalMass frees every node; the anchor end stays fixed
+        soft->getCollisionShape()->setMargin(0.05f);
+        if (ball) soft->appendAnchor(soft->m_nodes.size() - 1, ball->rb.get(), true, 1.0f);
+        soft->setUserIndex(static_cast<int>(ObjectKind::Rope));
+        soft->setUserPointer(&r);
+        r.layer = rope.node().layer();
+        r.ball = ball;
+        dynamics_->addSoftBody(soft.get(), -1, -1);
+        r.soft = std::move(soft);
+    }
+}
+
+} // namespace engine::detail

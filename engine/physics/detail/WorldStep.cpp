@@ -1,0 +1,185 @@
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/Rope.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/World.h"
+#include "engine/scene/Node.h"
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+namespace {
+
+float safeDivide(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
+
+// Writes a node's world pose through its local pose, with one walk up for the parent.
+void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
+    if (const Node* parent = node.parent()) {
+        const WorldPose pp = worldPose(*parent);
+        const common::Quat inv = pp.rotation.inverse();
+        const common::Vec3 local = inv * (p - pp.position);
+        node.setLocalPosition({safeDivide(local.x, pp.scale.x), safeDivide(local.y, pp.scale.y),
+                               safeDivide(local.z, pp.scale.z)});
+        node.setLocalRotation(inv * q);
+    } else {
+        node.setLocalPosition(p);
+        node.setLocalRotation(q);
+    }
+}
+
+int depthOf(const Node& node) {
+    int d = 0;
+    for (const Node* n = node.parent(); n; n = n->parent()) ++d;
+    return d;
+}
+
+} // namespace
+
+void World::step(float dt) {
+    refreshStructure();
+    pushPoses(true);
+    stepping_ = true;
+    // One step of exactly dt: the engine's clock does the fixed stepping.
+    dynamics_->stepSimulation(dt, 0, dt);
+    stepping_ = false;
+    if (!ropes_.empty()) softInfo_->m_sparsesdf.GarbageCollect();
+    pullPoses();
+    contacts_.collect(*dispatcher_);
+    contacts_.dispatch();
+}
+
+void World::endOfFrame() { contacts_.flushExits(); }
+
+void World::pushPoses(bool beforeStep) {
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.inWorld) continue;
+        const Node& node = b.body->node();
+        if (b.kinematic) {
+            // Only the target pose: Bullet derives the velocity that pushes what is in the way
+            // from the pose of the previous step.
+            b.rb->setWorldTransform(worldPose(node).transform());
+        } else if (node.transformVersion() != b.syncedVersion) {
+            teleport(b);
+        }
+        if (beforeStep) b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
+    }
+    for (auto& cp : colliders_) {
+        ColliderRecord& c = *cp;
+        if (!c.objectInWorld) continue;
+        const btTransform t = worldPose(c.collider->node()).transform() * c.built.offset;
+        if (!samePose(t, c.object->getWorldTransform())) c.object->setWorldTransform(t);
+    }
+    for (auto& rp : ropes_) {
+        RopeRecord& r = *rp;
+        if (!r.soft || r.soft->m_nodes.size() == 0) continue;
+        if (const Node* anchor = r.rope->anchor.get()) {
+            btSoftBody::Node& first = r.soft->m_nodes[0];
+            first.m_x = toBt(worldPose(*anchor).position);
+            first.m_q = first.m_x;
+        }
+    }
+}
+
+void World::sortBodiesByDepth() {
+    bool sorted = true;
+    int last = -1;
+    for (auto& b : bodies_) {
+        b->depth = depthOf(b->body->node());
+        if (b->depth < last) sorted = false;
+        last = b->depth;
+    }
+    if (!sorted)
+        std::stable_sort(bodies_.begin(), bodies_.end(), [](const auto& a, const auto& b) { return a->depth < b->depth; });
+}
+
+void World::pullPoses() {
+    // Parents first: a child's local pose is worked out from its parent's new pose.
+    sortBodiesByDepth();
+    for (auto& bp : bodies_) {
+        BodyRecord& b = *bp;
+        if (!b.inWorld || b.kinematic) continue;
+        Node& node = b.body->node();
+        const btTransform& t = b.rb->getWorldTransform();
+        setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
+        b.syncedVersion = node.transformVersion();
+    }
+    for (auto& rp : ropes_) {
+        RopeRecord& r = *rp;
+        auto& points = r.rope->points_;
+        if (!r.soft) {
+            points.clear();
+            continue;
+        }
+        points.resize(static_cast<std::size_t>(r.soft->m_nodes.size()));
+        for (int i = 0; i < r.soft->m_nodes.size(); ++i) points[static_cast<std::size_t>(i)] = fromBt(r.soft->m_nodes[i].m_x);
+    }
+}
+
+// ---- ray casts -------------------------------------------------------------------------
+
+namespace {
+
+// Beyond this a ray of "unlimited" length stops: Bullet needs a finite end point.
+constexpr float kFarthestRay = 1.0e6f;
+
+struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
+    std::uint32_t mask;
+    bool triggers;
+    ColliderRecord* hitCollider = nullptr;
+
+    RayFilter(const btVector3& from, const btVector3& to, std::uint32_t m, bool t)
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto kind = static_cast<ObjectKind>(o->getUserIndex());
+        return kind == ObjectKind::Body || kind == ObjectKind::Standalone;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRecord* c = World::colliderOf(r.m_collisionObject, index);
+        if (!c) return m_closestHitFraction;
+        if (c->trigger && !triggers) return m_closestHitFraction;
+        const int layer = c->collider->node().layer();
+        if (!((mask >> layer) & 1u)) return m_closestHitFraction;
+        hitCollider = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+} // namespace
+
+bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RaycastHit& hit, float maxDistance,
+                    std::uint32_t layerMask, physics::TriggerQuery triggers) {
+    const common::Vec3 dir = direction.normalized();
+    if (!origin.isFinite() || !direction.isFinite() || dir == common::Vec3::zero() || std::isnan(maxDistance) ||
+        maxDistance <= 0.0f)
+        return false;
+    const float length = std::min(maxDistance, kFarthestRay);
+    // Queries see what game code changed since the last step.
+    refreshStructure();
+    pushPoses(false);
+    dynamics_->updateAabbs();
+
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + dir * length);
+    RayFilter cb(from, to, layerMask, triggers == physics::TriggerQuery::Collide);
+    dynamics_->rayTest(from, to, cb);
+    if (!cb.hasHit() || !cb.hitCollider) return false;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.collider = cb.hitCollider->collider;
+    hit.node = &hit.collider->node();
+    hit.rigidbody = cb.hitCollider->owner ? cb.hitCollider->owner->body : nullptr;
+    return true;
+}
+
+} // namespace engine::detail
