@@ -1,16 +1,22 @@
 #include "app/App.h"
 
 #include "app/CommandLine.h"
+#include "app/Display.h"
 #include "app/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/Scene.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace app {
 
@@ -40,6 +46,49 @@ private:
     std::ofstream out_;
     int token_ = 0;
 };
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+// A stall (a dragged window, a debugger) must not turn into a burst of catch-up steps.
+constexpr float kLongestFrame = 0.1f;
+
+void drawFrame(engine::Runtime& runtime, Display& display) {
+    if (engine::Scene* scene = runtime.scene())
+        display.renderer()->render(*scene, display.outputWidth(), display.outputHeight());
+}
+
+void runHeadless(const CommandLine& cl, engine::Runtime& runtime, Display& display,
+                 std::optional<engine::InputScript>& script) {
+    for (long long f = 0; f < cl.frames; ++f) {
+        runtime.input().beginFrame();
+        if (script) script->apply(f, runtime.input());
+        runtime.frame(kHeadlessFrame);
+    }
+    // Headless runs draw only the frame a screenshot shows.
+    if (display.renderer()) drawFrame(runtime, display);
+}
+
+// Until the window is closed, or for --frames frames when given.
+void runWindowed(const CommandLine& cl, engine::Runtime& runtime, Display& display,
+                 std::optional<engine::InputScript>& script) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (long long f = 0; !cl.framesGiven || f < cl.frames; ++f) {
+        const auto start = Clock::now();
+        runtime.input().beginFrame();
+        if (!display.window()->pollEvents(runtime.input())) break;
+        if (script) script->apply(f, runtime.input());
+        const float dt = std::min(std::chrono::duration<float>(start - last).count(), kLongestFrame);
+        last = start;
+        runtime.frame(f == 0 ? kHeadlessFrame : dt);
+        drawFrame(runtime, display);
+        display.renderer()->present(display.outputWidth(), display.outputHeight());
+        display.window()->swap();
+        // Where the swap does not wait for the display, hold the target frame rate ourselves.
+        const int rate = std::max(1, runtime.time().targetFrameRate);
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(1.0 / rate)));
+    }
+}
 
 } // namespace
 
@@ -100,17 +149,17 @@ int run(const std::vector<std::string>& args) {
         return 2;
     }
 
-    if (!cl.screenshotFile.empty()) {
-        std::fprintf(stderr, "ragtap: screenshots need the renderer, which this build lacks\n");
+    Display display;
+    if (!display.open(cl, error)) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
         return 1;
     }
-    if (!cl.headless) std::fprintf(stderr, "ragtap: no window in this build; running headless\n");
+    if (display.windowed()) runWindowed(cl, runtime, display, script);
+    else runHeadless(cl, runtime, display, script);
 
-    constexpr float kFrame = 1.0f / 60.0f;
-    for (long long f = 0; f < cl.frames; ++f) {
-        runtime.input().beginFrame();
-        if (script) script->apply(f, runtime.input());
-        runtime.frame(kFrame);
+    if (!cl.screenshotFile.empty() && !display.renderer()->writeScreenshot(cl.screenshotFile, error)) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 
+#include <vector>
+
 namespace engine {
 
 // Base of everything the 3D view draws: mesh, skinned, line and trail renderers and
@@ -31,6 +33,10 @@ public:
 
     // Seen by the main camera at the last visibility check.
     bool isVisible() const { return visible_; }
+
+protected:
+    // The box around `points` grown by `pad` on every side; false for no points.
+    static bool boundsAround(const std::vector<common::Vec3>& points, float pad, Bounds& out);
 
 private:
     friend class RenderSystem;

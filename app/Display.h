@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/HeadlessGl.h"
+#include "engine/render/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace app {
+
+struct CommandLine;
+
+// Where frames go: a window, an offscreen context (headless runs that want a screenshot),
+// or nowhere (headless runs without one). A windowed run on a machine without a display
+// or without OpenGL 3.3 falls back to headless with one message.
+class Display {
+public:
+    // Opens what the command line asks for. False, with `error`, only when a screenshot is
+    // wanted and no GL context at all can be had.
+    bool open(const CommandLine& cl, std::string& error);
+
+    bool windowed() const { return window_ != nullptr; }
+    engine::Window* window() const { return window_.get(); }
+    engine::FrameRenderer* renderer() const { return renderer_.get(); }
+
+    // Pixel size of the frames drawn: the window's drawing area, or --size headless.
+    int outputWidth() const;
+    int outputHeight() const;
+
+private:
+    bool openWindow(const CommandLine& cl, std::string& error);
+    bool openHeadless(std::string& error);
+
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::HeadlessGl> headless_;
+    std::unique_ptr<engine::FrameRenderer> renderer_;
+    int width_ = 540;
+    int height_ = 960;
+};
+
+} // namespace app

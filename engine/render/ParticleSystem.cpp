@@ -1,0 +1,69 @@
+#include "engine/render/ParticleSystem.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using common::Vec3;
+
+namespace {
+const auto reg = registerComponent<ParticleSystem>("ParticleSystem")
+                     .method("play", &ParticleSystem::play)
+                     .method("stop", &ParticleSystem::stop);
+
+// Bursts are capped so that a scene value typed wrong cannot stall the frame.
+constexpr std::int32_t kMaxBurst = 10000;
+} // namespace
+
+void ParticleSystem::fields(FieldVisitor& v) {
+    Renderer::fields(v);
+    v.field("count", count);
+    v.field("speed", speed);
+    v.field("lifetime", lifetime);
+    v.field("color", color);
+    v.field("size", size);
+    v.field("gravity", gravity);
+    v.field("playOnAwake", playOnAwake);
+}
+
+void ParticleSystem::onStart() {
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::play() {
+    if (lifetime <= 0.0f) return;
+    const Vec3 origin = node().position();
+    const std::int32_t n = std::clamp(count, 0, kMaxBurst);
+    for (std::int32_t i = 0; i < n; ++i) {
+        // A uniform direction on the sphere: uniform height and uniform angle around it.
+        const float z = random_.range(-1.0f, 1.0f);
+        const float angle = random_.range(0.0f, 6.2831853f);
+        const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        const Vec3 dir{r * std::cos(angle), r * std::sin(angle), z};
+        particles_.push_back({origin, dir * (speed * random_.range(0.5f, 1.0f)), 0.0f});
+    }
+}
+
+void ParticleSystem::advance(float dt) {
+    for (Particle& p : particles_) {
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+        p.age += dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [&](const Particle& p) { return p.age >= lifetime; }),
+                     particles_.end());
+}
+
+bool ParticleSystem::worldBounds(Bounds& out) const {
+    std::vector<Vec3> positions;
+    positions.reserve(particles_.size());
+    for (const Particle& p : particles_) positions.push_back(p.position);
+    return boundsAround(positions, size * 0.5f, out);
+}
+
+} // namespace engine

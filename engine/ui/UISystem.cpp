@@ -1,0 +1,156 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+using common::Vec2;
+
+namespace {
+
+template <class T>
+void removeFrom(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Layout parts and plain pictures take no part in pointer handling; anything else does.
+bool handlesPointer(const Component& c) {
+    if (dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c)) return false;
+    if (dynamic_cast<const Graphic*>(&c)) return dynamic_cast<const PointerDragHandler*>(&c) != nullptr;
+    return true;
+}
+
+// Depth first in child order over active nodes; nested canvases are left to themselves.
+template <class F>
+void walkCanvas(const Node& node, const Node& root, F&& visit) {
+    if (!node.activeSelf()) return;
+    if (&node != &root && node.getComponent<Canvas>()) return;
+    visit(node);
+    for (const Node* child : node.children()) walkCanvas(*child, root, visit);
+}
+
+} // namespace
+
+void UISystem::add(Canvas* c) { canvases_.push_back(c); }
+void UISystem::remove(Canvas* c) { removeFrom(canvases_, c); }
+void UISystem::add(Graphic* g) { graphics_.push_back(g); }
+void UISystem::remove(Graphic* g) { removeFrom(graphics_, g); }
+
+Node* UISystem::pressedHandler() const { return pressed_.get(); }
+Node* UISystem::hoveredHandler() const { return hovered_.get(); }
+
+void UISystem::afterFrame(float) {
+    layout();
+    routePointer();
+    rebuildDirtyGraphics();
+}
+
+std::vector<Canvas*> UISystem::canvasesInOrder() const {
+    std::vector<Canvas*> out = canvases_;
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+std::vector<Graphic*> UISystem::graphicsOf(const Canvas& canvas) const {
+    std::vector<Graphic*> out;
+    walkCanvas(canvas.node(), canvas.node(), [&](const Node& n) {
+        for (Graphic* g : n.getComponents<Graphic>())
+            if (g->isActiveAndEnabled()) out.push_back(g);
+    });
+    return out;
+}
+
+void UISystem::layout() {
+    for (Canvas* c : canvasesInOrder()) {
+        c->placeOverScreen();
+        walkCanvas(c->node(), c->node(), [](const Node& n) {
+            if (auto* rt = n.getComponent<RectTransform>()) rt->applyLayout();
+        });
+    }
+}
+
+Graphic* UISystem::raycast(Vec2 screen) const {
+    const auto canvases = canvasesInOrder();
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        const auto graphics = graphicsOf(**c);
+        for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
+            if (!(*g)->raycastTarget) continue;
+            const RectTransform* rt = (*g)->rectTransform();
+            if (rt && rt->containsScreenPoint(screen)) return *g;
+        }
+    }
+    return nullptr;
+}
+
+Node* UISystem::handlerFor(Node& element) {
+    for (Node* n = &element; n; n = n->parent())
+        for (const auto& c : n->components())
+            if (!c->isDestroyed() && c->isActiveAndEnabled() && handlesPointer(*c)) return n;
+    return nullptr;
+}
+
+template <class Hook>
+void UISystem::deliver(Node* handler, Hook hook, const PointerEvent& e) {
+    if (!handler) return;
+    // A hook may add, remove or destroy components; the list of receivers is fixed first.
+    const Ref<Node> guard(handler);
+    for (Component* c : handler->getComponents<Component>()) {
+        if (!guard) return;
+        if (c->receivesHooks()) hook(*c, e);
+    }
+}
+
+void UISystem::routePointer() {
+    Runtime* runtime = scene_.runtime();
+    if (!runtime) return;
+    const Input& input = runtime->input();
+    const Vec2 position = input.position();
+    // Until the pointer has shown itself (and again after a finger lifts) it is nowhere.
+    if (input.pressed() || input.held() || position != lastPosition_) pointerKnown_ = true;
+    PointerEvent e{position, pressPosition_, position - lastPosition_};
+    lastPosition_ = position;
+
+    auto hoverTo = [&](Node* next) {
+        Node* previous = hovered_.get();
+        if (previous == next) return;
+        hovered_ = Ref<Node>(next);
+        deliver(previous, [](Component& c, const PointerEvent& ev) { c.onPointerExit(ev); }, e);
+        deliver(next, [](Component& c, const PointerEvent& ev) { c.onPointerEnter(ev); }, e);
+    };
+
+    Node* under = nullptr;
+    if (pointerKnown_)
+        if (Graphic* hit = raycast(position)) under = handlerFor(hit->node());
+    hoverTo(under);
+
+    if (input.pressed()) {
+        pressPosition_ = e.pressPosition = position;
+        pressed_ = Ref<Node>(under);
+        deliver(under, [](Component& c, const PointerEvent& ev) { c.onPointerDown(ev); }, e);
+    }
+    if (input.pressed() || input.held())
+        deliver(pressed_.get(), [](Component& c, const PointerEvent& ev) {
+            if (auto* drag = dynamic_cast<PointerDragHandler*>(&c)) drag->onPointerDrag(ev);
+        }, e);
+    if (input.released()) {
+        Node* pressTarget = pressed_.get();
+        pressed_.reset();
+        deliver(pressTarget, [](Component& c, const PointerEvent& ev) { c.onPointerUp(ev); }, e);
+        pointerKnown_ = false;
+        hoverTo(nullptr);
+    }
+}
+
+void UISystem::rebuildDirtyGraphics() {
+    // Index loop: a populate hook may add graphics.
+    for (std::size_t i = 0; i < graphics_.size(); ++i) graphics_[i]->rebuildIfDirty();
+}
+
+} // namespace engine
