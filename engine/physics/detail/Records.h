@@ -49,7 +49,7 @@ struct ColliderRecord {
     // A static collider or a trigger has a collision object of its own.
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
-    // The pose of the shape relative to the owner's body (solid parts of a compound).
+    // The pose of the shape relative to the owner's node (solid parts of a body).
     btTransform inBody = btTransform::getIdentity();
     int childIndex = -1;
 
@@ -64,6 +64,8 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;
     std::vector<ColliderRecord*> parts;    // the solids with a shape, in compound child order
     std::vector<ColliderRecord*> triggers;
+    // Bullet's body sits at the centre of mass; this is where that is in the node's frame.
+    btTransform centerOfMass = btTransform::getIdentity();
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built
