@@ -71,7 +71,10 @@ struct BodyRecord {
     int layer = 0;                         // as built
     // The node's transform version after our own last write: any other value is a teleport.
     std::uint32_t syncedVersion = 0;
+    // Linear velocity before this step and before the one before it: a contact that Bullet
+    // saw coming a step early has already slowed the body by the time it touches.
     common::Vec3 velocityBeforeStep;
+    common::Vec3 velocityStepBefore;
     int depth = 0;
     bool reportedInert = false;
 };

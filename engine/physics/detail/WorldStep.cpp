@@ -67,7 +67,10 @@ void World::pushPoses(bool beforeStep) {
         } else if (node.transformVersion() != b.syncedVersion) {
             teleport(b);
         }
-        if (beforeStep) b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
+        if (beforeStep) {
+            b.velocityStepBefore = b.velocityBeforeStep;
+            b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
+        }
     }
     for (auto& cp : colliders_) {
         ColliderRecord& c = *cp;
