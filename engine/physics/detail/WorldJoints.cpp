@@ -116,7 +116,10 @@ void World::buildJoint(JointRecord& j) {
     const btTransform frameA = rbA.getWorldTransform().inverse() * pivot;
     const btTransform frameB = b ? rbB.getWorldTransform().inverse() * pivot : pivot;
     if (j.kind == JointKind::Fixed) {
-        j.constraint = std::make_unique<btFixedConstraint>(rbA, rbB, frameA, frameB);
+        auto fixed = std::make_unique<btFixedConstraint>(rbA, rbB, frameA, frameB);
+        // Pull drift back hard: a fixed joint that visibly stretches reads as broken.
+        for (int axis = 0; axis < 6; ++axis) fixed->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+        j.constraint = std::move(fixed);
     } else {
         j.constraint = makeRagdollJoint(static_cast<RagdollJoint&>(*j.joint), rbA, rbB, frameA, frameB);
     }
