@@ -15,18 +15,22 @@ namespace fs = std::filesystem;
 
 Store::Store(fs::path folder) : file_(folder / "prefs.json") {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
-    std::ifstream in(file_);
+    const bool present = fs::exists(file_, ec);
+    if (ec) {
+        unreadable("cannot be looked at (" + ec.message() + ")");
+        return;
+    }
+    if (!present) return;
+    std::ifstream in(file_, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
-    if (!in) {
-        readFailed_ = true;
-        logWarning("the store " + file_.string() + " cannot be read; starting from no saved values");
+    if (!in || in.bad()) {
+        unreadable("cannot be read");
         return;
     }
     auto doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        readFailed_ = true;
+        corrupt_ = true;
         logWarning("the store " + file_.string() + " is corrupt; starting from no saved values");
         return;
     }
@@ -36,6 +40,14 @@ Store::Store(fs::path folder) : file_(folder / "prefs.json") {
         else
             logWarning("the store " + file_.string() + ": key '" + it.key() + "' is not a 32-bit integer; ignored");
     }
+}
+
+void Store::unreadable(const std::string& why) {
+    // What the file holds may be fine and higher than anything this run reaches: it is left
+    // alone, and this run keeps its values in memory.
+    readOnly_ = true;
+    logWarning("the store " + file_.string() + " " + why +
+               "; starting from no saved values, and this run will not write over it");
 }
 
 int Store::getInt(const std::string& key, int fallback) const {
@@ -49,20 +61,21 @@ void Store::setInt(const std::string& key, int value) {
 }
 
 void Store::save() {
-    if (file_.empty()) return;
+    if (file_.empty() || readOnly_) return;
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
-    if (readFailed_) {
+    if (corrupt_) {
         fs::path aside = file_;
         aside += ".bad";
         fs::rename(file_, aside, ec);
         if (ec) {
+            readOnly_ = true;
             logError("the store " + file_.string() + " could not be moved aside (" + ec.message() +
-                     "); not writing over it");
+                     "); this run will not write over it");
             return;
         }
-        logWarning("the unreadable store was kept as " + aside.string());
-        readFailed_ = false;
+        logWarning("the corrupt store was kept as " + aside.string());
+        corrupt_ = false;
     }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : values_) doc[k] = v;
