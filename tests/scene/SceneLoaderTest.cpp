@@ -21,9 +21,12 @@ public:
     int pings = 0;
     void Hit(int strength) { hits.push_back(strength); }
     void Ping() { ++pings; }
+    void Rename(std::string) {}
 };
-const auto regListener =
-    engine::registerComponent<Listener>("TestListener").method("Hit", &Listener::Hit).method("Ping", &Listener::Ping);
+const auto regListener = engine::registerComponent<Listener>("TestListener")
+                             .method("Hit", &Listener::Hit)
+                             .method("Ping", &Listener::Ping)
+                             .method("Rename", &Listener::Rename);
 
 // One field of every kind the loader reads.
 class Everything final : public engine::Component {
@@ -191,6 +194,9 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
          "field 'onHit': 'Bare' has no component 'TestListener'"},
         {R"({"type": "TestEverything", "onHit": [{"target": "Lst", "component": "TestListener", "method": "Jump"}]})",
          "field 'onHit': TestListener has no bindable method 'Jump'"},
+        {R"({"type": "TestEverything", "onHit": [{"target": "Lst", "component": "TestListener", "method": "Rename"}]})",
+         "field 'onHit': TestListener.Rename takes other arguments than this event passes"},
+        {R"({"type": "TestEverything", "onHit": [{"target": "Lst", "method": "Hit"}]})", "field 'onHit': expected listeners"},
         {R"({"type": "TestEverything", "prefab": "Nowhere"})", "field 'prefab': no resource named 'Nowhere'"},
         {R"({"type": "TestEverything", "prefab": "../scenes/plain"})", "field 'prefab': refused resource name"},
         {R"({"type": "TestEverything", "prefab": "Loop"})", "resource 'Loop' contains itself"},
