@@ -83,6 +83,8 @@ World::World(Scene& scene) : scene_(scene) {
     dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                            config_.get());
     dynamics_->setGravity(toBt(gravity_));
+    // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
+    dynamics_->getSolverInfo().m_numIterations = 20;
     softInfo_ = std::make_unique<btSoftBodyWorldInfo>();
     softInfo_->m_broadphase = broadphase_.get();
     softInfo_->m_dispatcher = dispatcher_.get();
@@ -515,8 +517,6 @@ void World::refreshStructure() {
         }
     }
     rebuildDirty();
-    buildPendingJoints();
-    buildPendingRopes();
 }
 
 // ---- filtering -------------------------------------------------------------------------
