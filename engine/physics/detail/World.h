@@ -95,6 +95,7 @@ private:
     void buildJoint(JointRecord& j);
     void dropRopesOf(const BodyRecord& body);
     void buildPendingRopes();
+    void tetherRopeBalls();
     void readd(btCollisionObject& object);
 
     // Poses.

@@ -50,7 +50,10 @@ void World::step(float dt) {
     // One step of exactly dt: the engine's clock does the fixed stepping.
     dynamics_->stepSimulation(dt, 0, dt);
     stepping_ = false;
-    if (!ropes_.empty()) softInfo_->m_sparsesdf.GarbageCollect();
+    if (!ropes_.empty()) {
+        softInfo_->m_sparsesdf.GarbageCollect();
+        tetherRopeBalls();
+    }
     pullPoses();
     contacts_.collect(*dispatcher_);
     contacts_.dispatch();
