@@ -121,7 +121,6 @@ private:
 
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
-    bool stepping_ = false;
 };
 
 // The physics world of a live component's scene (created on first use).

@@ -46,10 +46,8 @@ void World::step(float dt) {
     // Joints and ropes hold their bodies as they are after the push.
     buildPendingJoints();
     buildPendingRopes();
-    stepping_ = true;
     // One step of exactly dt: the engine's clock does the fixed stepping.
     dynamics_->stepSimulation(dt, 0, dt);
-    stepping_ = false;
     if (!ropes_.empty()) {
         softInfo_->m_sparsesdf.GarbageCollect();
         tetherRopeBalls();
