@@ -465,7 +465,8 @@ SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, cons
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double is refused as out of range.
         return {nullptr, file + ": not valid JSON: " + e.what()};
     }
     auto scene = std::make_unique<Scene>(sceneName, runtime);
