@@ -1,0 +1,47 @@
+#include "stage/Ragcontroller.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+
+namespace game {
+
+void Ragcontroller::onStart() {
+    ragdollRigidbodies.clear();
+    for (engine::RigidBody* rb : node().getComponentsInChildren<engine::RigidBody>())
+        ragdollRigidbodies.emplace_back(rb);
+    animCon = node().getComponent<engine::Animator>();
+    SetRagdoll(false);
+}
+
+void Ragcontroller::SetRagdoll(bool isEnabled) {
+    if (check != 0) return;
+    for (const auto& body : ragdollRigidbodies) {
+        // A body that went away ends the switch there, as a failed step would.
+        if (!body) return;
+        body->setKinematic(!isEnabled);
+        if (animCon) animCon->setEnabled(!isEnabled);
+    }
+}
+
+void Ragcontroller::PushRug(common::Vec3 dir) {
+    SetRagdoll(true);
+    for (const auto& body : ragdollRigidbodies) {
+        if (!body) return; // bodies handled before keep their impulse
+        body->addForce(dir, engine::ForceMode::Impulse);
+    }
+}
+
+void Ragcontroller::fields(engine::FieldVisitor& v) {
+    v.field("ragdollRigidbodies", ragdollRigidbodies);
+    v.field("animCon", animCon);
+    v.field("check", check);
+    v.field("isAite", isAite);
+}
+
+namespace {
+const auto reg = engine::registerComponent<Ragcontroller>("Ragcontroller");
+}
+
+} // namespace game
