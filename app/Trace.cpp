@@ -24,15 +24,17 @@ Trace::Trace(const std::string& file, std::vector<std::string> watch, std::strin
 }
 
 void Trace::write(engine::Runtime& runtime, long long step) {
-    nlohmann::json objects = nlohmann::json::object();
+    // In the order of the contract ("step", then "objects"; "pos", "rot", "active"), and the
+    // nodes in the order they were watched, so that a line reads as documented.
+    nlohmann::ordered_json objects = nlohmann::ordered_json::object();
     if (engine::Scene* scene = runtime.scene()) {
         for (const Watch& w : watch_) {
             engine::Node* n = scene->findIncludingInactive(w.node);
             if (!n) continue;
             const auto p = n->position();
             const auto r = n->rotation();
-            nlohmann::json entry{{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z, r.w}},
-                                 {"active", n->activeInHierarchy()}};
+            nlohmann::ordered_json entry{{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z, r.w}},
+                                         {"active", n->activeInHierarchy()}};
             for (const std::string& type : w.components)
                 for (const auto& c : n->components())
                     if (!c->isDestroyed() && type == c->typeName()) {
@@ -42,7 +44,7 @@ void Trace::write(engine::Runtime& runtime, long long step) {
             objects[w.node] = std::move(entry);
         }
     }
-    out_ << nlohmann::json{{"step", step}, {"objects", std::move(objects)}}.dump() << '\n';
+    out_ << nlohmann::ordered_json{{"step", step}, {"objects", std::move(objects)}}.dump() << '\n';
 }
 
 } // namespace app

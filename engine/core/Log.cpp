@@ -39,9 +39,15 @@ void Log::removeSink(int token) {
 
 LogCapture::LogCapture()
     : token_(Log::instance().addSink(
-          [this](LogLevel level, const std::string& text, const std::string&) { entries_.push_back({level, text}); })) {}
+          [this](LogLevel level, const std::string& text, const std::string&) { entries_.push_back({level, text}); })),
+      wasQuiet_(Log::instance().quiet()) {
+    Log::instance().setQuiet(true);
+}
 
-LogCapture::~LogCapture() { Log::instance().removeSink(token_); }
+LogCapture::~LogCapture() {
+    Log::instance().removeSink(token_);
+    Log::instance().setQuiet(wasQuiet_);
+}
 
 int LogCapture::count(const std::string& text) const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.text == text; }));

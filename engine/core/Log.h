@@ -27,6 +27,7 @@ public:
     long long step() const { return step_; }
     // Warnings and errors are echoed to standard error unless quiet (tests that expect them).
     void setQuiet(bool quiet) { quiet_ = quiet; }
+    bool quiet() const { return quiet_; }
 
 private:
     std::vector<std::pair<int, Sink>> sinks_;
@@ -39,7 +40,8 @@ inline void log(const std::string& text) { Log::instance().write(LogLevel::Info,
 inline void logWarning(const std::string& text) { Log::instance().write(LogLevel::Warning, text); }
 inline void logError(const std::string& text) { Log::instance().write(LogLevel::Error, text); }
 
-// Collects log lines while it lives; tests read what was logged through it.
+// Collects log lines while it lives; tests read what was logged through it. Meanwhile
+// warnings and errors are not echoed to standard error: they are the test's to check.
 class LogCapture {
 public:
     LogCapture();
@@ -59,6 +61,7 @@ public:
 private:
     std::vector<Entry> entries_;
     int token_;
+    bool wasQuiet_;
 };
 
 } // namespace engine

@@ -19,6 +19,12 @@ const std::string& Runtime::activeSceneName() const {
 }
 
 std::string Runtime::loadSceneNow(const std::string& name) {
+    // The scene whose hooks are running would be freed under them.
+    if (inFrame_) {
+        const std::string error = "scene '" + name + "' cannot be loaded at once inside a frame; use loadScene";
+        logError(error);
+        return error;
+    }
     auto result = SceneLoader::loadScene(name, this);
     if (!result.scene) return result.error;
     replaceScene(std::move(result.scene));
@@ -30,7 +36,13 @@ void Runtime::loadScene(const std::string& name) {
     hasPendingLoad_ = true;
 }
 
-void Runtime::setScene(std::unique_ptr<Scene> scene) { replaceScene(std::move(scene)); }
+void Runtime::setScene(std::unique_ptr<Scene> scene) {
+    if (inFrame_) {
+        logError("a scene cannot be put in place inside a frame");
+        return;
+    }
+    replaceScene(std::move(scene));
+}
 
 void Runtime::replaceScene(std::unique_ptr<Scene> next) {
     // The old scene goes first, so that no two scenes share the physics of one frame.
@@ -53,11 +65,12 @@ void Runtime::frame(float realDt) {
     ++time_.frameCount;
 
     if (scene_) {
+        inFrame_ = true;
         scene_->runStarts();
         time_.accumulator += static_cast<double>(time_.deltaTime);
         // The small slack keeps 60 frames of 1/60 s at exactly 50 steps despite rounding.
         constexpr double kSlack = 1e-7;
-        while (time_.accumulator + kSlack >= Time::kFixedStep && scene_) {
+        while (time_.accumulator + kSlack >= Time::kFixedStep) {
             time_.accumulator -= Time::kFixedStep;
             ++time_.stepCount;
             Log::instance().setStep(time_.stepCount);
@@ -67,6 +80,7 @@ void Runtime::frame(float realDt) {
         if (time_.accumulator < 0.0) time_.accumulator = 0.0;
         scene_->frame(time_.deltaTime);
         scene_->endOfFrame();
+        inFrame_ = false;
     }
 
     if (hasPendingLoad_) {

@@ -54,12 +54,13 @@ public:
     const std::string& activeSceneName() const;
 
     // Loads a scene by name at once, replacing the current one; returns "" or the error.
-    // The current scene stays when the load fails.
+    // The current scene stays when the load fails. Refused inside a frame (from a hook),
+    // where the running scene must not be freed: hooks use loadScene.
     std::string loadSceneNow(const std::string& name);
     // Requests a load by name at the end of the frame. A failed load is logged and the
     // current scene stays.
     void loadScene(const std::string& name);
-    // Puts an already built scene in place (tests); it goes live here.
+    // Puts an already built scene in place (tests); it goes live here. Refused inside a frame.
     void setScene(std::unique_ptr<Scene> scene);
 
     // Runs one frame of `realDt` seconds of real time.
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;
+    bool inFrame_ = false;
     std::vector<std::function<void(long long)>> stepListeners_;
 };
 

@@ -5,37 +5,71 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <unistd.h>
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+// False on any read error, so that a failing disk is not taken for an empty file.
+bool readWhole(const fs::path& path, std::string& out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+std::optional<int> asInt32(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (u <= static_cast<unsigned long long>(INT32_MAX)) return static_cast<int>(u);
+    } else if (j.is_number_integer()) {
+        const auto v = j.get<long long>();
+        if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+} // namespace
+
 Store::Store(fs::path folder) : file_(folder / "prefs.json") {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
-    std::ifstream in(file_);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        readFailed_ = true;
-        logWarning("the store " + file_.string() + " cannot be read; starting from no saved values");
+    const bool present = fs::exists(file_, ec);
+    if (ec) {
+        unreadable("cannot be looked at (" + ec.message() + ")");
         return;
     }
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!present) return;
+    std::string text;
+    if (!fs::is_regular_file(file_, ec) || !readWhole(file_, text)) {
+        unreadable("cannot be read");
+        return;
+    }
+    auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        readFailed_ = true;
+        corrupt_ = true;
         logWarning("the store " + file_.string() + " is corrupt; starting from no saved values");
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it->is_number_integer() && it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX)
-            values_[it.key()] = it->get<int>();
+        if (const auto v = asInt32(*it))
+            values_[it.key()] = *v;
         else
             logWarning("the store " + file_.string() + ": key '" + it.key() + "' is not a 32-bit integer; ignored");
     }
+}
+
+void Store::unreadable(const std::string& why) {
+    // What the file holds may be fine and higher than anything this run reaches: it is left
+    // alone, and this run keeps its values in memory.
+    readOnly_ = true;
+    logWarning("the store " + file_.string() + " " + why +
+               "; starting from no saved values, and this run will not write over it");
 }
 
 int Store::getInt(const std::string& key, int fallback) const {
@@ -49,20 +83,21 @@ void Store::setInt(const std::string& key, int value) {
 }
 
 void Store::save() {
-    if (file_.empty()) return;
+    if (file_.empty() || readOnly_) return;
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
-    if (readFailed_) {
+    if (corrupt_) {
         fs::path aside = file_;
         aside += ".bad";
         fs::rename(file_, aside, ec);
         if (ec) {
+            readOnly_ = true;
             logError("the store " + file_.string() + " could not be moved aside (" + ec.message() +
-                     "); not writing over it");
+                     "); this run will not write over it");
             return;
         }
-        logWarning("the unreadable store was kept as " + aside.string());
-        readFailed_ = false;
+        logWarning("the corrupt store was kept as " + aside.string());
+        corrupt_ = false;
     }
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [k, v] : values_) doc[k] = v;

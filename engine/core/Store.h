@@ -9,9 +9,12 @@ namespace engine {
 // The persisted integer store, kept as JSON in `prefs.json` of the data folder.
 // Every write goes to disk at once, atomically: a temporary file is written, flushed and
 // renamed over the old one, so an interrupted write leaves the old values readable.
-// A corrupt or unreadable store is reported once and read as empty. Before the first write
-// after that, the bad file is moved aside to `prefs.json.bad`, so that what it held is
-// never lost to a write of values that were read as missing.
+// A corrupt or unreadable store is reported once and read as empty; it is never written
+// over with values that were read as missing:
+// - corrupt (it reads, but is not a JSON object): before the first write the file is moved
+//   aside to `prefs.json.bad`, and the store starts afresh;
+// - unreadable (it cannot be opened or read, which may pass): the file is left alone and
+//   this run keeps its values in memory only.
 class Store {
 public:
     // No folder: the store lives in memory only.
@@ -26,10 +29,12 @@ public:
 
 private:
     void save();
+    void unreadable(const std::string& why);
 
     std::filesystem::path file_;
     std::map<std::string, int> values_;
-    bool readFailed_ = false;
+    bool corrupt_ = false;  // moved aside before the first write
+    bool readOnly_ = false; // never written by this run
 };
 
 } // namespace engine

@@ -112,6 +112,9 @@ Node* Node::findChild(const std::string& name) const {
 }
 
 bool Node::setParent(Node* newParent, bool keepWorldPose) {
+    // A destroyed node is out of the hierarchy and about to be released: putting it back
+    // under a live parent would leave that parent pointing at freed memory.
+    if (isDestroyed()) return false;
     if (newParent == parent_) return true;
     if (newParent && (newParent->scene_ != scene_ || isAncestorOf(newParent))) {
         logWarning("cannot parent '" + name_ + "' under '" + newParent->name_ +

@@ -69,7 +69,8 @@ public:
 
     // Hierarchy. With keepWorldPose the world position, rotation and (as far as possible)
     // scale stay as they were; without it the local values are kept. Parenting under a
-    // descendant, under itself or across scenes is refused with a log message.
+    // descendant, under itself or across scenes is refused with a log message; parenting
+    // a destroyed node, or under one, is refused quietly.
     Node* parent() const { return parent_; }
     bool setParent(Node* newParent, bool keepWorldPose = true);
     const std::vector<Node*>& children() const { return children_; }

@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -30,11 +32,30 @@ std::unordered_map<std::string, SceneLoader::AssetParser>& assetParsers() {
     return parsers;
 }
 
+// A number that a float holds as a finite value (1e300 is finite only as a double).
+bool isFloat(const json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool isNumberArray(const json& j, std::size_t n) {
     if (!j.is_array() || j.size() != n) return false;
-    for (const auto& e : j)
-        if (!e.is_number() || !std::isfinite(e.get<double>())) return false;
-    return true;
+    return std::all_of(j.begin(), j.end(), isFloat);
+}
+
+// A whole number in lo..hi, whether the parser kept it signed or unsigned.
+bool wholeNumberIn(const json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
+        out = static_cast<long long>(u);
+    } else if (j.is_number_integer()) {
+        out = j.get<long long>();
+    } else {
+        return false;
+    }
+    return out >= lo && out <= hi;
 }
 
 // Where in the file we are, for messages.
@@ -118,8 +139,8 @@ public:
     void field(const char* name, std::int32_t& v) override {
         if (const json* j = take(name)) {
             if (!j->is_number_integer()) where_.fail(name, "expected a whole number");
-            const auto x = j->get<std::int64_t>();
-            if (x < INT32_MIN || x > INT32_MAX) where_.fail(name, "number out of the 32-bit range");
+            long long x = 0;
+            if (!wholeNumberIn(*j, INT32_MIN, INT32_MAX, x)) where_.fail(name, "number out of the 32-bit range");
             v = static_cast<std::int32_t>(x);
         }
     }
@@ -244,7 +265,7 @@ private:
         return j;
     }
     float number(const json& j, const char* name) {
-        if (!j.is_number() || !std::isfinite(j.get<double>())) where_.fail(name, "expected a finite number");
+        if (!isFloat(j)) where_.fail(name, "expected a finite number");
         return j.get<float>();
     }
     common::Vec3 vec3(const json& j, const char* name) {
@@ -283,7 +304,9 @@ public:
     void build(const json& doc) {
         if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array())
             throw LoadError{file_ + ": expected an object with a \"nodes\" list"};
-        for (const auto& spec : doc["nodes"]) node(spec, nullptr, "");
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "nodes") throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\""};
+        for (const auto& spec : doc["nodes"]) node(spec, nullptr, "", nullptr, 1);
         for (const PendingFields& p : pending_) {
             JsonReader reader(*p.spec, p.where, index_);
             p.component->fields(reader);
@@ -292,15 +315,21 @@ public:
     }
 
 private:
-    void node(const json& spec, Node* parent, const std::string& parentPath, Node* existing = nullptr) {
+    // Deeper trees than any stage needs are refused before they can exhaust the stack.
+    static constexpr int kMaxDepth = 64;
+
+    void node(const json& spec, Node* parent, const std::string& parentPath, Node* existing, int depth) {
         if (!spec.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': a node must be an object"};
         static const std::set<std::string> keys{"name", "id", "tag", "layer", "active", "position", "rotation",
                                                 "scale", "template", "components", "children"};
-        const std::string name = spec.value("name", existing ? existing->name() : std::string("Node"));
+        const bool named = spec.contains("name") && spec["name"].is_string();
+        const std::string name = named ? spec["name"].get<std::string>() : existing ? existing->name() : "Node";
         Where where{file_, parentPath.empty() ? name : parentPath + "/" + name, ""};
+        if (spec.contains("name") && !named) where.fail("name", "expected a string");
         for (auto it = spec.begin(); it != spec.end(); ++it)
             if (!keys.count(it.key())) where.fail("", "unknown key '" + it.key() + "'");
-        if (spec.contains("name") && !spec["name"].is_string()) where.fail("name", "expected a string");
+        if (depth > kMaxDepth)
+            where.fail("children", "nodes nested more than " + std::to_string(kMaxDepth) + " deep");
 
         Node* n = existing;
         if (spec.contains("template")) {
@@ -325,9 +354,9 @@ private:
             n->setTag(spec["tag"].get<std::string>());
         }
         if (spec.contains("layer")) {
-            const auto& l = spec["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) where.fail("layer", "expected 0..31");
-            n->setLayer(l.get<int>());
+            long long layer = 0;
+            if (!wholeNumberIn(spec["layer"], 0, 31, layer)) where.fail("layer", "expected 0..31");
+            n->setLayer(static_cast<int>(layer));
         }
         if (spec.contains("active")) {
             if (!spec["active"].is_boolean()) where.fail("active", "expected true or false");
@@ -346,7 +375,12 @@ private:
         }
         if (spec.contains("components")) {
             if (!spec["components"].is_array()) where.fail("components", "expected a list");
-            for (const auto& cs : spec["components"]) component(cs, *n, where);
+            // Components a template copy brought along are overridden, each by the first entry
+            // of its type; other entries add components.
+            std::vector<Component*> copied;
+            if (spec.contains("template") || existing)
+                for (const auto& c : n->components()) copied.push_back(c.get());
+            for (const auto& cs : spec["components"]) component(cs, *n, where, copied);
         }
         if (spec.contains("children")) {
             if (!spec["children"].is_array()) where.fail("children", "expected a list");
@@ -356,23 +390,28 @@ private:
                 if (spec.contains("template") || existing)
                     if (child.is_object() && child.contains("name") && child["name"].is_string())
                         match = n->findChild(child["name"].get<std::string>());
-                node(child, n, where.object, match);
+                node(child, n, where.object, match, depth + 1);
             }
         }
     }
 
-    void component(const json& cs, Node& n, Where where) {
+    void component(const json& cs, Node& n, Where where, std::vector<Component*>& copied) {
         if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
             where.fail("", "a component needs a \"type\"");
         const std::string type = cs["type"];
         where.component = type;
         const auto* entry = ComponentRegistry::instance().find(type);
         if (!entry) where.fail("", "unknown component type");
-        // A template copy that has the component already gets its fields overridden.
         Component* c = nullptr;
-        for (const auto& existing : n.components())
-            if (ComponentRegistry::instance().find(typeid(*existing)) == entry) { c = existing.get(); break; }
-        if (!c) c = n.addComponentByName(type);
+        const auto match = std::find_if(copied.begin(), copied.end(), [entry](Component* existing) {
+            return ComponentRegistry::instance().find(typeid(*existing)) == entry;
+        });
+        if (match != copied.end()) {
+            c = *match;
+            copied.erase(match);
+        } else {
+            c = n.addComponentByName(type);
+        }
         if (cs.contains("enabled")) {
             if (!cs["enabled"].is_boolean()) where.fail("enabled", "expected true or false");
             c->setEnabled(cs["enabled"].get<bool>());

@@ -201,13 +201,11 @@ TEST_F(TweenTest, KillStopsWhereItIsAndDeadHandlesAreHarmless) {
 
 TEST_F(TweenTest, RefusesToAppendATweenThatAlreadyPlays) {
     engine::LogCapture log;
-    engine::Log::instance().setQuiet(true);
     engine::Tween playingAlone = tween::scaleTo(*node, {2, 2, 2}, 1.0f).setEase(Ease::Linear);
     frames(30);
     engine::Sequence seq = tween::sequence(*node);
     seq.append(playingAlone);
     EXPECT_TRUE(log.contains("cannot be appended"));
-    engine::Log::instance().setQuiet(false);
     frames(30);
     EXPECT_FALSE(playingAlone.isActive());
     EXPECT_EQ(node->localScale().x, 2.0f);

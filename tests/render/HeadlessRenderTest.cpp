@@ -42,7 +42,9 @@ protected:
     PngImage shoot(int w, int h) {
         auto& renderer = testing_support::offscreenRenderer();
         renderer.render(*rt.scene(), w, h);
-        const auto path = std::filesystem::path(::testing::TempDir()) / "headless_render.png";
+        // One file per test: ctest runs tests side by side.
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const auto path = std::filesystem::path(::testing::TempDir()) / ("headless_render_" + test + ".png");
         std::string error;
         EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
         return PngImage::read(path.string());

@@ -24,6 +24,9 @@ bool isLive(const Collider* c, ObjectId id) { return Object::resolve(id) == c &&
 bool isDynamicPart(const ColliderRecord& c) { return c.owner && !c.owner->kinematic; }
 
 common::Vec3 velocityOf(const ColliderRecord& c) { return c.owner ? c.owner->velocityBeforeStep : common::Vec3{}; }
+common::Vec3 velocityStepBeforeOf(const ColliderRecord& c) {
+    return c.owner ? c.owner->velocityStepBefore : common::Vec3{};
+}
 
 } // namespace
 
@@ -61,13 +64,14 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
                     // The pair changed between trigger and solid: the old kind of contact ends.
                     if (it->second.trigger && it->second.announced)
                         events_.push_back({EventKind::TriggerExit, key, it->second.a, it->second.b, it->second.idA,
-                                           it->second.idB, {}, {}});
+                                           it->second.idB, {}, {}, {}});
                     pairs_.erase(it);
                 }
                 it = pairs_.emplace(key, Pair{a.collider, b.collider, idA, idB, trigger, false, step_}).first;
                 eventOf_[key] = events_.size();
                 events_.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, key, a.collider,
-                                   b.collider, idA, idB, velocityOf(b) - velocityOf(a), {}});
+                                   b.collider, idA, idB, velocityOf(b) - velocityOf(a),
+                                   velocityStepBeforeOf(b) - velocityStepBeforeOf(a), {}});
             } else if (it->second.seenStep != step_) {
                 it->second.seenStep = step_;
                 // A pair whose enter could not be told (a side was gone) is told as new.
@@ -76,14 +80,19 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
                                            : trigger ? EventKind::TriggerStay : EventKind::None;
                 if (kind == EventKind::None) continue;
                 eventOf_[key] = events_.size();
-                events_.push_back({kind, key, a.collider, b.collider, idA, idB, velocityOf(b) - velocityOf(a), {}});
+                events_.push_back({kind, key, a.collider, b.collider, idA, idB, velocityOf(b) - velocityOf(a),
+                                   velocityStepBeforeOf(b) - velocityStepBeforeOf(a), {}});
             }
             auto e = eventOf_.find(key);
             if (e == eventOf_.end() || events_[e->second].kind != EventKind::CollisionEnter) continue;
             // Bullet's normal points from body 1 to body 0.
             const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
             const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
-            events_[e->second].contacts.push_back({mid, flip ? -normal : normal, distance, a.collider, b.collider});
+            Event& hit = events_[e->second];
+            hit.contacts.push_back({mid, flip ? -normal : normal, distance, a.collider, b.collider});
+            // A point older than this step was seen coming, and the step that saw it already
+            // slowed the bodies: the impact speed is the one from before that step.
+            if (pt.getLifeTime() > 0) hit.relativeVelocity = hit.relativeVelocityStepBefore;
         }
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -93,7 +102,7 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
         }
         if (it->second.trigger && it->second.announced)
             events_.push_back({EventKind::TriggerExit, it->first, it->second.a, it->second.b, it->second.idA,
-                               it->second.idB, {}, {}});
+                               it->second.idB, {}, {}, {}});
         it = pairs_.erase(it);
     }
 }
@@ -113,8 +122,8 @@ void ContactTracker::forget(const Collider& collider) {
             continue;
         }
         if (p.trigger && p.announced)
-            exits_.push_back({EventKind::TriggerExit, it->first, p.a, p.b, p.idA, p.idB, {}, {}, p.a == &collider,
-                              p.b == &collider});
+            exits_.push_back({EventKind::TriggerExit, it->first, p.a, p.b, p.idA, p.idB, {}, {}, {},
+                              p.a == &collider, p.b == &collider});
         it = pairs_.erase(it);
     }
 }

@@ -47,6 +47,7 @@ private:
         Collider* b;
         ObjectId idA, idB;
         common::Vec3 relativeVelocity;      // b's minus a's
+        common::Vec3 relativeVelocityStepBefore;
         std::vector<ContactPoint> contacts; // as seen from a
         bool aGone = false;                 // exits of colliders that left the world
         bool bGone = false;

@@ -49,7 +49,7 @@ struct ColliderRecord {
     // A static collider or a trigger has a collision object of its own.
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
-    // The pose of the shape relative to the owner's body (solid parts of a compound).
+    // The pose of the shape relative to the owner's node (solid parts of a body).
     btTransform inBody = btTransform::getIdentity();
     int childIndex = -1;
 
@@ -64,12 +64,17 @@ struct BodyRecord {
     std::vector<ColliderRecord*> solids;
     std::vector<ColliderRecord*> parts;    // the solids with a shape, in compound child order
     std::vector<ColliderRecord*> triggers;
+    // Bullet's body sits at the centre of mass; this is where that is in the node's frame.
+    btTransform centerOfMass = btTransform::getIdentity();
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built
     // The node's transform version after our own last write: any other value is a teleport.
     std::uint32_t syncedVersion = 0;
+    // Linear velocity before this step and before the one before it: a contact that Bullet
+    // saw coming a step early has already slowed the body by the time it touches.
     common::Vec3 velocityBeforeStep;
+    common::Vec3 velocityStepBefore;
     int depth = 0;
     bool reportedInert = false;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace engine::detail {
 
@@ -39,6 +40,23 @@ float dampingFor(float drag) {
     constexpr float dt = 0.02f;
     const float keep = 1.0f / (1.0f + drag * dt);
     return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+// The middle of the parts, weighted by the volume of their bounding boxes.
+btTransform centerOfMassOf(const std::vector<ColliderRecord*>& parts) {
+    btVector3 sum(0, 0, 0);
+    btScalar weight = 0;
+    for (const ColliderRecord* c : parts) {
+        btVector3 lo, hi;
+        c->built.shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 size = hi - lo;
+        const btScalar w = std::max(size.x() * size.y() * size.z(), btScalar(1e-9));
+        sum += c->inBody.getOrigin() * w;
+        weight += w;
+    }
+    btTransform t = btTransform::getIdentity();
+    if (weight > 0) t.setOrigin(sum / weight);
+    return t;
 }
 
 bool nearIdentity(const btTransform& t) {
@@ -302,7 +320,7 @@ void World::rebuildBody(BodyRecord& b) {
     RigidBody& body = *b.body;
     const Node& node = body.node();
     const WorldPose pose = worldPose(node);
-    const btTransform bodyT = pose.transform();
+    const btTransform nodeT = pose.transform();
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
@@ -314,18 +332,21 @@ void World::rebuildBody(BodyRecord& b) {
         const Node& cn = c->collider->node();
         const WorldPose cp = &cn == &node ? pose : worldPose(cn);
         if (!ensureShape(*c, cp.scale)) continue;
-        c->inBody = &cn == &node ? c->built.offset : bodyT.inverse() * cp.transform() * c->built.offset;
+        c->inBody = &cn == &node ? c->built.offset : nodeT.inverse() * cp.transform() * c->built.offset;
         b.parts.push_back(c);
     }
+    b.centerOfMass = centerOfMassOf(b.parts);
+    const btTransform fromCenter = b.centerOfMass.inverse();
+    const btTransform bodyT = nodeT * b.centerOfMass;
     btCollisionShape* shape = b.emptyShape.get();
     std::unique_ptr<btCompoundShape> compound;
-    if (b.parts.size() == 1 && nearIdentity(b.parts[0]->inBody)) {
+    if (b.parts.size() == 1 && nearIdentity(fromCenter * b.parts[0]->inBody)) {
         shape = b.parts[0]->built.shape.get();
         b.parts[0]->childIndex = -1;
     } else if (!b.parts.empty()) {
         compound = std::make_unique<btCompoundShape>(b.parts.size() > 8);
         for (std::size_t i = 0; i < b.parts.size(); ++i) {
-            compound->addChildShape(b.parts[i]->inBody, b.parts[i]->built.shape.get());
+            compound->addChildShape(fromCenter * b.parts[i]->inBody, b.parts[i]->built.shape.get());
             b.parts[i]->childIndex = static_cast<int>(i);
         }
         shape = compound.get();
@@ -338,8 +359,10 @@ void World::rebuildBody(BodyRecord& b) {
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
         body.inert_ = true;
         if (!b.reportedInert) {
-            logWarning("RigidBody on '" + node.name() + "': mass " + std::to_string(mass) +
-                       " is not a positive number; the body is inert");
+            std::ostringstream text;
+            text << "RigidBody on '" << node.name() << "': mass " << mass
+                 << " is not a positive number; the body is inert";
+            logWarning(text.str());
             b.reportedInert = true;
         }
         return;
@@ -408,7 +431,7 @@ void World::applyMotionSettings(BodyRecord& b) {
 
 void World::teleport(BodyRecord& b) {
     const Node& node = b.body->node();
-    const btTransform t = worldPose(node).transform();
+    const btTransform t = worldPose(node).transform() * b.centerOfMass;
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
     if (!b.kinematic) b.rb->activate(true);
@@ -472,7 +495,7 @@ void World::refreshStructure() {
             if (!samePose(inBody, c.inBody)) {
                 c.inBody = inBody;
                 if (owner.compound && c.childIndex >= 0) {
-                    owner.compound->updateChildTransform(c.childIndex, inBody);
+                    owner.compound->updateChildTransform(c.childIndex, owner.centerOfMass.inverse() * inBody);
                 } else {
                     takeOutOfWorld(owner);
                     dirty_.push_back(&owner);

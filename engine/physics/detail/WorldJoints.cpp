@@ -26,23 +26,27 @@ btTransform jointFrame(common::Vec3 pivot, common::Vec3 axis, const btVector3& b
 }
 
 std::unique_ptr<btTypedConstraint> makeRagdollJoint(const RagdollJoint& rj, btRigidBody& a, btRigidBody& b,
-                                                    const btTransform& bFromA) {
-    const common::Vec3 pivot = common::Vec3::scale(worldPose(rj.node()).scale, rj.anchor);
+                                                    const btTransform& frameA, const btTransform& frameB) {
     if (rj.joint == "hinge") {
-        // Bullet turns hinges about the frames' z axis.
-        const btTransform frameA = jointFrame(pivot, rj.axis, btVector3(0, 0, 1));
-        auto hinge = std::make_unique<btHingeConstraint>(a, b, frameA, bFromA * frameA);
+        auto hinge = std::make_unique<btHingeConstraint>(a, b, frameA, frameB);
         const float lo = radians(std::clamp(std::min(rj.lowAngle, rj.highAngle), -180.0f, 180.0f));
         const float hi = radians(std::clamp(std::max(rj.lowAngle, rj.highAngle), -180.0f, 180.0f));
         hinge->setLimit(lo, hi);
         return hinge;
     }
-    // Bullet twists cone-twist joints about the frames' x axis.
-    const btTransform frameA = jointFrame(pivot, rj.axis, btVector3(1, 0, 0));
-    auto cone = std::make_unique<btConeTwistConstraint>(a, b, frameA, bFromA * frameA);
+    auto cone = std::make_unique<btConeTwistConstraint>(a, b, frameA, frameB);
     auto span = [](float d) { return radians(std::clamp(d, 0.0f, 180.0f)); };
     cone->setLimit(span(rj.swing1), span(rj.swing2), span(rj.twist));
     return cone;
+}
+
+// The joint's frame in its node's space: Bullet turns hinges about the frame's z axis and
+// twists cone-twist joints about its x axis.
+btTransform frameInNode(const JointRecord& j) {
+    if (j.kind == JointKind::Fixed) return btTransform::getIdentity();
+    const auto& rj = static_cast<const RagdollJoint&>(*j.joint);
+    const common::Vec3 pivot = common::Vec3::scale(worldPose(rj.node()).scale, rj.anchor);
+    return jointFrame(pivot, rj.axis, rj.joint == "hinge" ? btVector3(0, 0, 1) : btVector3(1, 0, 0));
 }
 
 } // namespace
@@ -107,12 +111,17 @@ void World::buildJoint(JointRecord& j) {
 
     btRigidBody& rbA = *a->rb;
     btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
-    const btTransform worldA = rbA.getWorldTransform();
-    const btTransform bFromA = b ? rbB.getWorldTransform().inverse() * worldA : worldA;
+    // The joint holds the two bodies as they are now.
+    const btTransform pivot = worldPose(node).transform() * frameInNode(j);
+    const btTransform frameA = rbA.getWorldTransform().inverse() * pivot;
+    const btTransform frameB = b ? rbB.getWorldTransform().inverse() * pivot : pivot;
     if (j.kind == JointKind::Fixed) {
-        j.constraint = std::make_unique<btFixedConstraint>(rbA, rbB, btTransform::getIdentity(), bFromA);
+        auto fixed = std::make_unique<btFixedConstraint>(rbA, rbB, frameA, frameB);
+        // Pull drift back hard: a fixed joint that visibly stretches reads as broken.
+        for (int axis = 0; axis < 6; ++axis) fixed->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+        j.constraint = std::move(fixed);
     } else {
-        j.constraint = makeRagdollJoint(static_cast<RagdollJoint&>(*j.joint), rbA, rbB, bFromA);
+        j.constraint = makeRagdollJoint(static_cast<RagdollJoint&>(*j.joint), rbA, rbB, frameA, frameB);
     }
     dynamics_->addConstraint(j.constraint.get(), true);
     j.a = a;

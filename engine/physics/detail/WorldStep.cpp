@@ -63,11 +63,14 @@ void World::pushPoses(bool beforeStep) {
         if (b.kinematic) {
             // Only the target pose: Bullet derives the velocity that pushes what is in the way
             // from the pose of the previous step.
-            b.rb->setWorldTransform(worldPose(node).transform());
+            b.rb->setWorldTransform(worldPose(node).transform() * b.centerOfMass);
         } else if (node.transformVersion() != b.syncedVersion) {
             teleport(b);
         }
-        if (beforeStep) b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
+        if (beforeStep) {
+            b.velocityStepBefore = b.velocityBeforeStep;
+            b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
+        }
     }
     for (auto& cp : colliders_) {
         ColliderRecord& c = *cp;
@@ -105,7 +108,7 @@ void World::pullPoses() {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.kinematic) continue;
         Node& node = b.body->node();
-        const btTransform& t = b.rb->getWorldTransform();
+        const btTransform t = b.rb->getWorldTransform() * b.centerOfMass.inverse();
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         b.syncedVersion = node.transformVersion();
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Plays the real ragtap executable, as a player's command line would.
+struct RagtapRun {
+    int status = -1; // the exit status; -1 when it did not exit normally
+    std::string out;
+    std::string err;
+    // The lines of standard error.
+    std::vector<std::string> errLines() const;
+};
+
+// Runs RAGTAP_BINARY with `args` and the extra environment variables `env`; its output
+// goes through files in `workDir`, which must exist.
+RagtapRun runRagtap(const std::vector<std::string>& args, const std::filesystem::path& workDir,
+                    const std::vector<std::pair<std::string, std::string>>& env = {});
+
+std::string readFile(const std::filesystem::path& p);

@@ -1,0 +1,144 @@
+// The ragtap executable played through its command line: exit statuses, messages, traces.
+
+#include "app/RunRagtap.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTestAssets = std::string(RAGTAP_TEST_DATA) + "/assets";
+
+class Scenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) /
+              ("ragtap_scenario_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // A headless run with its own data folder, so that no run touches the player's files.
+    RagtapRun play(std::vector<std::string> args, const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string()});
+        return runRagtap(args, dir, env);
+    }
+    fs::path dir;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+TEST_F(Scenario, TheMenuRunsHeadlessAndExitsZero) {
+    const RagtapRun run = play({"--scene", "menu", "--frames", "10"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(play({"--frames", "3"}).status, 0); // the menu is the default scene
+}
+
+TEST_F(Scenario, ListsTheScenes) {
+    RagtapRun run = runRagtap({"--list-scenes"}, dir);
+    EXPECT_EQ(run.status, 0);
+    const auto names = lines(run.out);
+    EXPECT_NE(std::find(names.begin(), names.end(), "menu"), names.end()) << run.out;
+
+    run = runRagtap({"--list-scenes"}, dir, {{"RAGTAP_ASSETS", kTestAssets}});
+    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_type", "half",
+                                                        "plain", "second"}));
+}
+
+TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
+    const fs::path trace = dir / "trace.jsonl";
+    const fs::path log = dir / "log.txt";
+    const RagtapRun run = play({"--scene", "plain", "--frames", "60", "--trace", trace.string(), "--watch",
+                                "Ball,Shadow,Nobody,Floor.MeshFilter", "--log", log.string()},
+                               {{"RAGTAP_ASSETS", kTestAssets}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto traced = lines(readFile(trace));
+    ASSERT_EQ(traced.size(), 50u);
+    for (std::size_t i = 0; i < traced.size(); ++i) {
+        const auto j = nlohmann::json::parse(traced[i]);
+        EXPECT_EQ(j["step"], i + 1);
+        const auto& objects = j["objects"];
+        EXPECT_FALSE(objects.contains("Nobody"));
+        ASSERT_TRUE(objects.contains("Shadow"));
+        EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]"));
+        EXPECT_EQ(objects["Ball"]["rot"], nlohmann::json::parse("[0.0, 0.0, 0.0, 1.0]"));
+        EXPECT_EQ(objects["Ball"]["active"], true);
+        EXPECT_EQ(objects["Floor"]["MeshFilter"]["mesh"], "plane");
+    }
+    EXPECT_EQ(traced[0].substr(0, 44), R"({"step":1,"objects":{"Ball":{"pos":[1.0,2.0,)") << traced[0];
+    const auto logged = lines(readFile(log));
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged[0], "0 INFO scene 'plain' loaded");
+}
+
+TEST_F(Scenario, ABadSceneFileStopsTheStartWithOneMessageAndStatusTwo) {
+    struct Case { const char* scene; const char* message; };
+    const Case cases[] = {
+        {"bad_component", "bad_component.json: object 'Spinner', component 'NoSuchThing': unknown component type"},
+        {"bad_field", "bad_field.json: object 'Floor', component 'MeshFilter', field 'mesj': no such field"},
+        {"bad_type", "bad_type.json: object 'Floor', component 'MeshFilter', field 'mesh': expected the name of a primitive mesh"},
+        {"bad_json", "bad_json.json: not valid JSON"},
+        {"nope", "no scene named 'nope'"},
+    };
+    for (const Case& c : cases) {
+        const RagtapRun run = play({"--scene", c.scene, "--frames", "5"}, {{"RAGTAP_ASSETS", kTestAssets}});
+        EXPECT_EQ(run.status, 2) << c.scene;
+        ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Scenario, ASceneNameThatCouldLeaveTheAssetsIsRefused) {
+    // tests/data/assets/outside.json is what "../outside" would open if names were paths.
+    const RagtapRun run = play({"--scene", "../outside"}, {{"RAGTAP_ASSETS", kTestAssets}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("refused scene name '../outside'"), std::string::npos) << run.err;
+}
+
+TEST_F(Scenario, AMalformedInputScriptIsRefusedBeforeAnythingRuns) {
+    std::ofstream(dir / "input.txt") << "0 down 540 960\n1 move 500 900\n2 lift\n3 up\n";
+    const fs::path trace = dir / "trace.jsonl";
+    const fs::path log = dir / "log.txt";
+    const RagtapRun run = play({"--input", (dir / "input.txt").string(), "--trace", trace.string(), "--watch", "Menu",
+                                "--log", log.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("input script line 3: unknown event 'lift'"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(trace));
+    EXPECT_EQ(readFile(log), "");
+
+    std::ofstream(dir / "good.txt") << "0 down 540 960\n1 move 500 900\n3 up\n";
+    EXPECT_EQ(play({"--input", (dir / "good.txt").string(), "--frames", "5"}).status, 0);
+    EXPECT_EQ(play({"--input", (dir / "missing.txt").string()}).status, 2);
+}
+
+TEST_F(Scenario, ACorruptStoreIsReportedOnceAndLeftForTheRecord) {
+    std::ofstream(dir / "data" / "prefs.json") << "{\"SLevel\": 4";
+    const RagtapRun run = play({"--frames", "30"});
+    EXPECT_EQ(run.status, 0);
+    int reports = 0;
+    for (const auto& l : run.errLines()) reports += l.find("is corrupt") != std::string::npos;
+    EXPECT_EQ(reports, 1) << run.err;
+    EXPECT_EQ(readFile(dir / "data" / "prefs.json"), "{\"SLevel\": 4");
+}
+
+TEST_F(Scenario, ABadCommandLineGetsTheUsageAndStatusTwo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--frames", "many"}, {"--bogus"}, {"--watch", "A"}}) {
+        const RagtapRun run = runRagtap(args, dir);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find("usage: ragtap"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "ContactRecorder.h"
+#include "PhysicsFixture.h"
+
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshFilter.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using common::Vec3;
+using engine::RigidBody;
+
+void expectNear(Vec3 a, Vec3 b, float tol) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST_F(PhysicsTest, BoundsFollowShapeCentreAndNodeScale) {
+    struct Case {
+        const char* what;
+        std::function<engine::Collider*(engine::Node&)> make;
+        Vec3 scale;
+        Vec3 min, max;
+    };
+    const Case cases[] = {
+        {"box", [](engine::Node& n) {
+             auto* b = n.addComponent<engine::BoxCollider>();
+             b->size = {1, 2, 1};
+             b->center = {0, 1, 0};
+             return b;
+         }, {2, 2, 2}, {-1, 0, -1}, {1, 4, 1}},
+        {"sphere", [](engine::Node& n) {
+             auto* s = n.addComponent<engine::SphereCollider>();
+             s->radius = 0.5f;
+             return s;
+         }, {1, 3, 1}, {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}},
+        {"capsule along x", [](engine::Node& n) {
+             auto* c = n.addComponent<engine::CapsuleCollider>();
+             c->radius = 0.25f;
+             c->height = 2.0f;
+             c->direction = 0;
+             return c;
+         }, {1, 1, 1}, {-1, -0.25f, -0.25f}, {1, 0.25f, 0.25f}},
+    };
+    for (const Case& c : cases) {
+        engine::Node* n = scene->createNode(c.what);
+        n->setLocalScale(c.scale);
+        engine::Collider* col = c.make(*n);
+        n->setPosition({10, 0, 0});
+        steps(1);
+        const engine::Bounds b = col->bounds();
+        SCOPED_TRACE(c.what);
+        expectNear(b.min, c.min + Vec3{10, 0, 0}, 1e-3f);
+        expectNear(b.max, c.max + Vec3{10, 0, 0}, 1e-3f);
+        // Outside points land on the box, inside points stay.
+        expectNear(col->closestPointOnBounds({10, 100, 0}), {10, c.max.y, 0}, 1e-3f);
+        expectNear(col->closestPointOnBounds({10, 0, 0}), {10, 0, 0}, 1e-6f);
+        EXPECT_EQ(col->attachedRigidbody(), nullptr);
+        scene->destroy(n);
+    }
+}
+
+TEST_F(PhysicsTest, CollidersOnChildNodesMakeOneCompoundBody) {
+    ground();
+    // A dumbbell: two spheres on child nodes of one body; the body rests on both.
+    engine::Node* bell = scene->createNode("Dumbbell");
+    bell->setPosition({0, 3, 0});
+    auto* rb = bell->addComponent<RigidBody>();
+    for (float x : {-1.0f, 1.0f}) {
+        engine::Node* end = scene->createNode(x < 0 ? "Left" : "Right", bell);
+        end->setLocalPosition({x, 0, 0});
+        end->addComponent<engine::SphereCollider>()->radius = 0.5f;
+    }
+    steps(150);
+    EXPECT_EQ(bell->findChild("Left")->getComponent<engine::Collider>()->attachedRigidbody(), rb);
+    EXPECT_NEAR(bell->position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(bell->findChild("Right")->position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(bell->findChild("Right")->position().x - bell->findChild("Left")->position().x, 2.0f, 1e-3f);
+
+    // Without its body the colliders are static where they are.
+    scene->destroy(rb);
+    steps(1);
+    EXPECT_EQ(bell->findChild("Left")->getComponent<engine::Collider>()->attachedRigidbody(), nullptr);
+    engine::Node* drop = ball("Drop", {1, 3, 0}, 0.25f);
+    steps(100);
+    EXPECT_NEAR(drop->position().y, 1.25f, 0.03f);
+}
+
+TEST_F(PhysicsTest, MeshColliderCollidesWithTrianglesAndFollowsItsMesh) {
+    engine::LogCapture log;
+    engine::Log::instance().setQuiet(true);
+    auto mesh = std::make_shared<engine::Mesh>("ramp");
+    engine::Node* floor = scene->createNode("MeshFloor");
+    floor->addComponent<engine::MeshFilter>()->mesh = mesh;
+    auto* mc = floor->addComponent<engine::MeshCollider>();
+    EXPECT_EQ(log.count("MeshCollider on 'MeshFloor': the mesh has no triangles; the collider is inert"), 1);
+
+    engine::Node* ballNode = ball("Ball", {0, 2, 0}, 0.25f);
+    steps(30);
+    EXPECT_LT(ballNode->position().y, 0.5f); // nothing to land on yet
+
+    // The mesh gets triangles (a 4 x 4 square at y = -1): the collider is rebuilt from it.
+    mesh->setVertices({{-2, -1, -2}, {2, -1, -2}, {2, -1, 2}, {-2, -1, 2}});
+    mesh->setTriangles({0, 2, 1, 0, 3, 2});
+    ballNode->setPosition({0, 0, 0});
+    steps(80);
+    EXPECT_NEAR(ballNode->position().y, -0.75f, 0.02f);
+    expectNear(mc->bounds().min, {-2, -1, -2}, 0.05f);
+
+    // The same mesh on a dynamic body collides as its hull.
+    auto cube = engine::Mesh::primitive("cube");
+    engine::Node* block = scene->createNode("Block");
+    block->setPosition({1, 1, 0});
+    block->addComponent<engine::MeshCollider>()->sharedMesh = cube;
+    block->addComponent<RigidBody>();
+    steps(100);
+    EXPECT_NEAR(block->position().y, -0.5f, 0.03f);
+    EXPECT_EQ(log.count("MeshCollider on 'MeshFloor': the mesh has no triangles; the collider is inert"), 1);
+    engine::Log::instance().setQuiet(false);
+}
+
+TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskDistanceAndTriggers) {
+    engine::Node* near = box("Near", {0, 0, 5}, {2, 2, 1}, false);
+    near->setLayer(4);
+    engine::Node* far = box("Far", {0, 0, 1000}, {2, 2, 1}, true);
+    far->getComponent<RigidBody>()->setKinematic(true);
+    far->setLayer(6);
+    engine::Node* zone = box("Zone", {0, 0, 2}, {2, 2, 1}, false);
+    zone->getComponent<engine::Collider>()->setTrigger(true);
+
+    engine::physics::RaycastHit hit;
+    ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 2}, hit));
+    EXPECT_EQ(hit.node, near);
+    EXPECT_EQ(hit.collider, near->getComponent<engine::Collider>());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    expectNear(hit.point, {0, 0, 4.5f}, 1e-3f);
+    expectNear(hit.normal, {0, 0, -1}, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+
+    // Masked out, the ray goes on, unlimited by default, to the far body.
+    ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit, engine::physics::kInfinity, ~(1u << 4)));
+    EXPECT_EQ(hit.node, far);
+    EXPECT_EQ(hit.rigidbody, far->getComponent<RigidBody>());
+    EXPECT_FALSE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit, 100.0f, ~(1u << 4)));
+    EXPECT_FALSE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit, 4.0f));
+    EXPECT_FALSE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 0}, hit));
+
+    // Triggers only when asked for.
+    ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit, 10.0f, engine::physics::kAllLayers,
+                                         engine::physics::TriggerQuery::Collide));
+    EXPECT_EQ(hit.node, zone);
+
+    // A collider moved since the last step is hit where it is now.
+    near->setPosition({0, 0, 3});
+    ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "ContactRecorder.h"
+#include "PhysicsFixture.h"
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <functional>
+
+namespace {
+
+using common::Vec3;
+using engine::RigidBody;
+
+engine::Node* triggerZone(engine::Scene& scene, const std::string& name, Vec3 at, Vec3 size) {
+    engine::Node* n = scene.createNode(name);
+    n->setPosition(at);
+    auto* box = n->addComponent<engine::BoxCollider>();
+    box->size = size;
+    box->setTrigger(true);
+    return n;
+}
+
+// Checks that `r` saw enter, then a stay in every following step, then exit.
+void expectEnterStaysExit(const ContactRecorder& r, const std::string& other, int minStays) {
+    ASSERT_GE(r.entries.size(), 2u + minStays);
+    EXPECT_EQ(r.entries.front().text, "enter " + other);
+    EXPECT_EQ(r.entries.back().text, "exit " + other);
+    for (std::size_t i = 1; i + 1 < r.entries.size(); ++i) {
+        EXPECT_EQ(r.entries[i].text, "stay " + other);
+        EXPECT_EQ(r.entries[i].step, r.entries[i - 1].step + 1) << "a stay every step";
+    }
+    EXPECT_EQ(r.entries.back().step, r.entries[r.entries.size() - 2].step + 1);
+}
+
+TEST_F(PhysicsTest, TriggerReportsEnterStayEveryStepThenExitToBothSides) {
+    engine::Node* zone = triggerZone(*scene, "Zone", {0, 5, 0}, {4, 2, 4});
+    // The body's collider sits on a child node: both nodes are told.
+    engine::Node* body = scene->createNode("Ball");
+    body->setPosition({0, 8, 0});
+    body->addComponent<RigidBody>();
+    engine::Node* shape = scene->createNode("BallShape", body);
+    shape->addComponent<engine::SphereCollider>()->radius = 0.25f;
+
+    auto* zoneSide = zone->addComponent<ContactRecorder>();
+    auto* bodySide = body->addComponent<ContactRecorder>();
+    auto* shapeSide = shape->addComponent<ContactRecorder>();
+    steps(150);
+    ASSERT_LT(body->position().y, 2.0f);
+
+    expectEnterStaysExit(*zoneSide, "BallShape", 5);
+    expectEnterStaysExit(*bodySide, "Zone", 5);
+    EXPECT_EQ(shapeSide->texts(), bodySide->texts());
+    // The overlap is exact: a 2-high zone and a ball of diameter 0.5 falling at 8 to 10 units
+    // per second overlap for about 0.27 s, some 13 steps.
+    EXPECT_NEAR(static_cast<int>(zoneSide->entries.size()), 15, 3);
+}
+
+TEST_F(PhysicsTest, CollisionEnterTellsBothSidesOnceWithPointsNormalsAndVelocity) {
+    engine::Node* floor = ground("Floor");
+    floor->setTag("Stone");
+    floor->setLayer(5);
+    engine::Node* ball = this->ball("Ball", {0, 2, 0});
+    auto* ballSide = ball->addComponent<ContactRecorder>();
+    auto* floorSide = floor->addComponent<ContactRecorder>();
+    steps(200); // falls, lands, comes to rest: resting contact does not repeat the enter
+
+    ASSERT_EQ(ballSide->texts(), std::vector<std::string>{"hit Floor"});
+    ASSERT_EQ(floorSide->texts(), std::vector<std::string>{"hit Ball"});
+    const engine::Collision& c = ballSide->collisions[0];
+    EXPECT_EQ(c.node, floor);
+    EXPECT_EQ(c.tag(), "Stone");
+    EXPECT_EQ(c.layer(), 5);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    ASSERT_FALSE(c.contacts.empty());
+    EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_EQ(c.contacts[0].otherCollider, floor->getComponent<engine::Collider>());
+    // Fallen 1.5 units: about 5.4 units per second, the floor's velocity minus the ball's.
+    EXPECT_NEAR(c.relativeVelocity.y, 5.4f, 0.3f);
+
+    const engine::Collision& f = floorSide->collisions[0];
+    EXPECT_EQ(f.node, ball);
+    EXPECT_EQ(f.rigidbody, ball->getComponent<RigidBody>());
+    EXPECT_NEAR(f.contacts[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(f.relativeVelocity.y, -c.relativeVelocity.y, 1e-5f);
+}
+
+TEST_F(PhysicsTest, PairsWithoutAMovingBodyReportNothingButTriggersNeedOnlyOneBody) {
+    ground("Floor");
+    // A kinematic box sunk into the floor: no collision hooks (no dynamic side).
+    engine::Node* sunk = box("Sunk", {0, 0, 0}, {1, 1, 1}, true);
+    sunk->getComponent<RigidBody>()->setKinematic(true);
+    auto* sunkSide = sunk->addComponent<ContactRecorder>();
+    // A static trigger over a static box: nothing; over the kinematic box: trigger hooks.
+    engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
+    auto* zoneSide = zone->addComponent<ContactRecorder>();
+    steps(3);
+    EXPECT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Sunk", "stay Sunk", "stay Sunk"}));
+    EXPECT_EQ(sunkSide->texts(), (std::vector<std::string>{"enter Zone", "stay Zone", "stay Zone"}));
+}
+
+// Calls a function from its trigger-enter hook.
+class OnEnter : public engine::Component {
+public:
+    std::function<void(engine::Collider&)> action;
+    void onTriggerEnter(engine::Collider& other) override { action(other); }
+};
+
+TEST_F(PhysicsTest, NodeDestroyedInAHookGetsNoLaterHooksAndTheOtherSideGetsExit) {
+    engine::Node* zone = triggerZone(*scene, "Zone", {0, 5, 0}, {4, 2, 4});
+    auto* zoneSide = zone->addComponent<ContactRecorder>();
+    engine::Node* ball = this->ball("Ball", {0, 7, 0}, 0.25f);
+    ball->addComponent<OnEnter>()->action = [this, ball](engine::Collider&) { scene->destroy(ball); };
+    auto* laterOnBall = ball->addComponent<ContactRecorder>();
+    steps(60);
+    EXPECT_TRUE(laterOnBall->entries.empty());
+    ASSERT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(zoneSide->entries[0].step, zoneSide->entries[1].step);
+}
+
+TEST_F(PhysicsTest, DeactivatedNodeLeavesWithExitAndReentersWhenActivated) {
+    engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {4, 4, 4});
+    auto* zoneSide = zone->addComponent<ContactRecorder>();
+    engine::Node* ball = this->ball("Ball", {0, 0, 0}, 0.25f);
+    ball->getComponent<RigidBody>()->setUseGravity(false);
+    steps(3);
+    ball->setActive(false);
+    steps(3);
+    ball->setActive(true);
+    steps(2);
+    EXPECT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Ball", "stay Ball", "stay Ball", "exit Ball",
+                                                           "enter Ball", "stay Ball"}));
+}
+
+TEST_F(PhysicsTest, ContactsMadeInsideAHookAreReportedInTheNextStep) {
+    triggerZone(*scene, "First", {0, 0, 0}, {4, 4, 4});
+    engine::Node* ball = this->ball("Ball", {0, 0, 0}, 0.25f);
+    ball->getComponent<RigidBody>()->setUseGravity(false);
+    auto* ballSide = ball->addComponent<ContactRecorder>();
+    bool made = false;
+    ball->addComponent<OnEnter>()->action = [&](engine::Collider&) {
+        if (made) return;
+        made = true;
+        triggerZone(*scene, "Second", {0, 0, 0}, {2, 2, 2});
+    };
+    steps(3);
+    ASSERT_GE(ballSide->entries.size(), 3u);
+    EXPECT_EQ(ballSide->entries[0].text, "enter First");
+    EXPECT_EQ(ballSide->entries[1].text, "stay First");
+    EXPECT_EQ(ballSide->entries[2].text, "enter Second");
+    EXPECT_EQ(ballSide->entries[2].step, ballSide->entries[0].step + 1);
+}
+
+TEST_F(PhysicsTest, TriggerFlagSwitchedAtRunTimeLetsTheBodyThrough) {
+    engine::Node* shelf = box("Shelf", {0, 0, 0}, {4, 0.5f, 4}, false);
+    engine::Node* ball = this->ball("Ball", {0, 0.75f, 0}, 0.5f);
+    auto* ballSide = ball->addComponent<ContactRecorder>();
+    steps(30);
+    EXPECT_NEAR(ball->position().y, 0.75f, 0.02f);
+    EXPECT_EQ(ballSide->texts(), std::vector<std::string>{"hit Shelf"});
+    shelf->getComponent<engine::Collider>()->setTrigger(true);
+    steps(60);
+    EXPECT_LT(ball->position().y, -2.0f);
+    EXPECT_EQ(ballSide->entries.at(1).text, "enter Shelf");
+    EXPECT_EQ(ballSide->entries.back().text, "exit Shelf");
+}
+
+TEST_F(PhysicsTest, LayerMatrixDecidesWhichLayersMeet) {
+    engine::Node* floor = ground("Floor");
+    floor->setLayer(5);
+    engine::Node* ghost = ball("Ghost", {0, 1, 0});
+    ghost->setLayer(2);
+    engine::Node* solid = ball("Solid", {3, 1, 0});
+    solid->setLayer(3);
+    engine::physics::setLayerCollision(*scene, 2, 5, false);
+    EXPECT_FALSE(engine::physics::layersCollide(*scene, 5, 2));
+    steps(60);
+    EXPECT_LT(ghost->position().y, -3.0f);
+    EXPECT_NEAR(solid->position().y, 0.5f, 0.02f);
+
+    // A layer changed at run time is filtered anew.
+    solid->setLayer(2);
+    steps(60);
+    EXPECT_LT(solid->position().y, -3.0f);
+}
+
+TEST_F(PhysicsTest, SceneFileSetsGravityIgnoredLayersAndMaterials) {
+    const char* json = R"({"nodes": [
+      {"name": "Settings", "components": [{"type": "PhysicsSettings", "gravity": [0, -2, 0],
+                                            "ignoredLayerPairs": [[2, 5]]}]},
+      {"name": "Floor", "layer": 5, "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "size": [40, 1, 40], "material": {"bounciness": 1}}]},
+      {"name": "Ghost", "layer": 2, "position": [0, 1, 0],
+       "components": [{"type": "SphereCollider", "radius": 0.5}, {"type": "RigidBody", "mass": 2}]},
+      {"name": "Bouncy", "position": [3, 2, 0],
+       "components": [{"type": "SphereCollider", "radius": 0.5, "material": {"friction": 0.1, "bounciness": 1}},
+                      {"type": "RigidBody"}]}
+    ]})";
+    auto loaded = engine::SceneLoader::loadSceneFromText(json, "physics.json", "physics", &rt);
+    ASSERT_TRUE(loaded.scene) << loaded.error;
+    rt.setScene(std::move(loaded.scene));
+    scene = rt.scene();
+    EXPECT_EQ(engine::physics::gravity(*scene), Vec3(0, -2, 0));
+    EXPECT_FALSE(engine::physics::layersCollide(*scene, 2, 5));
+    steps(50);
+    EXPECT_NEAR(scene->find("Ghost")->position().y, 1.0f - 1.0f, 0.03f); // g t^2 / 2 = 1 after 1 s
+    // Both bounciness 1: the ball comes back up close to where it started.
+    float highest = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        steps(1);
+        if (i > 100) highest = std::max(highest, scene->find("Bouncy")->position().y);
+    }
+    EXPECT_GT(highest, 1.8f);
+
+    auto bad = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "F", "components": [{"type": "BoxCollider", "material": {"grip": 1}}]}]})", "bad.json",
+        "bad", nullptr);
+    EXPECT_FALSE(bad.scene);
+    EXPECT_NE(bad.error.find("unknown key 'grip'"), std::string::npos) << bad.error;
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "PhysicsFixture.h"
+
+#include "engine/physics/FixedJoint.h"
+
+namespace {
+
+using common::Vec3;
+using engine::FixedJoint;
+using engine::RigidBody;
+
+TEST_F(PhysicsTest, FixedJointAddedAtRunTimePinsAndItsRemovalFrees) {
+    engine::Node* hand = ball("Hand", {0, 5, 0}, 0.2f);
+    steps(10);
+    const Vec3 pinnedAt = hand->position();
+    auto* joint = hand->addComponent<FixedJoint>();
+    steps(100);
+    EXPECT_TRUE(joint->isHolding());
+    EXPECT_NEAR((hand->position() - pinnedAt).magnitude(), 0.0f, 0.01f);
+    // Pushed, it swings back.
+    hand->getComponent<RigidBody>()->addForce({3, 0, 0}, engine::ForceMode::Impulse);
+    steps(50);
+    EXPECT_NEAR((hand->position() - pinnedAt).magnitude(), 0.0f, 0.02f);
+
+    scene->destroy(joint);
+    scene->destroy(joint); // a second destroy is harmless
+    steps(20);
+    EXPECT_LT(hand->position().y, pinnedAt.y - 0.5f);
+}
+
+TEST_F(PhysicsTest, FixedJointHoldsTwoBodiesTogether) {
+    engine::Node* a = ball("A", {0, 5, 0}, 0.25f);
+    engine::Node* b = ball("B", {1, 5, 0}, 0.25f);
+    b->addComponent<FixedJoint>()->connectedBody = a->getComponent<RigidBody>();
+    a->getComponent<RigidBody>()->addTorque({0, 0, 2}, engine::ForceMode::Impulse);
+    steps(40);
+    EXPECT_NEAR((a->position() - b->position()).magnitude(), 1.0f, 0.01f);
+    EXPECT_LT(a->position().y, 4.0f); // falling together
+    // The pair turns as one: b stays at the same place in a's frame.
+    const Vec3 inA = a->inverseTransformPoint(b->position());
+    EXPECT_NEAR(inA.x, 1.0f, 0.02f);
+    EXPECT_NEAR(inA.y, 0.0f, 0.02f);
+}
+
+TEST_F(PhysicsTest, JointWithoutABodyIsInertWithOneMessage) {
+    engine::LogCapture log;
+    engine::Log::instance().setQuiet(true);
+    engine::Node* lone = scene->createNode("Lone");
+    auto* joint = lone->addComponent<FixedJoint>();
+    steps(5);
+    EXPECT_FALSE(joint->isHolding());
+    EXPECT_EQ(log.count("FixedJoint on 'Lone': no rigid body on this node; the joint does nothing"), 1);
+    // Once the node gets a body the joint holds it.
+    lone->addComponent<engine::SphereCollider>();
+    lone->addComponent<RigidBody>();
+    steps(30);
+    EXPECT_TRUE(joint->isHolding());
+    EXPECT_NEAR(lone->position().y, 0.0f, 0.01f);
+    engine::Log::instance().setQuiet(false);
+}
+
+TEST_F(PhysicsTest, JointLetsGoWhenItsConnectedBodyIsDestroyed) {
+    engine::Node* anchor = ball("Anchor", {0, 5, 0}, 0.25f);
+    anchor->getComponent<RigidBody>()->setKinematic(true);
+    engine::Node* hanging = ball("Hanging", {0, 4, 0}, 0.25f);
+    hanging->addComponent<FixedJoint>()->connectedBody = anchor->getComponent<RigidBody>();
+    steps(20);
+    EXPECT_NEAR(hanging->position().y, 4.0f, 0.01f);
+    scene->destroy(anchor);
+    steps(20);
+    // Without its other end the joint holds its body to where it was.
+    EXPECT_NEAR(hanging->position().y, 4.0f, 0.02f);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "engine/scene/Node.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "render/TestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::Vec2;
+
+// "FJ" as stage scenes have it: the lower two thirds of the screen.
+constexpr const char* kScene = R"({"nodes": [
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+    {"name": "FJ", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6667], "sizeDelta": [0, 0]},
+      {"type": "FloatingJoystick"}]}]}
+]})";
+
+struct Drag {
+    Vec2 down;
+    Vec2 to;
+    float h, v;
+    bool shown;
+};
+
+class FloatingJoystickTest : public ::testing::TestWithParam<Drag> {
+protected:
+    void SetUp() override {
+        testing_support::loadScene(rt, kScene);
+        fj = rt.scene()->find("FJ")->getComponent<engine::FloatingJoystick>();
+        testing_support::frame(rt);
+    }
+    engine::Runtime rt;
+    engine::FloatingJoystick* fj = nullptr;
+};
+
+TEST_P(FloatingJoystickTest, ValuesAreTheHandleOffsetOverTheRadius) {
+    const Drag d = GetParam();
+    testing_support::frameWith(rt, [&](engine::Input& in) { in.pointerDown(d.down); });
+    EXPECT_EQ(fj->isShown(), d.shown);
+    EXPECT_EQ(fj->horizontal(), 0.0f) << "the base appears under the finger";
+    if (d.shown) {
+        EXPECT_EQ(fj->basePosition(), d.down);
+    }
+
+    testing_support::frameWith(rt, [&](engine::Input& in) { in.pointerMove(d.to); });
+    EXPECT_NEAR(fj->horizontal(), d.h, 1e-4f);
+    EXPECT_NEAR(fj->vertical(), d.v, 1e-4f);
+    EXPECT_LE(fj->direction().magnitude(), 1.0f + 1e-5f);
+    EXPECT_EQ(fj->mesh().vertices().empty(), !d.shown) << "base and handle drawn while shown";
+
+    testing_support::frameWith(rt, [&](engine::Input& in) { in.pointerUp(); });
+    EXPECT_FALSE(fj->isShown());
+    EXPECT_EQ(fj->horizontal(), 0.0f);
+    EXPECT_EQ(fj->vertical(), 0.0f);
+    EXPECT_TRUE(fj->mesh().vertices().empty()) << "hidden once the finger lifts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, FloatingJoystickTest,
+                         ::testing::Values(Drag{{540, 400}, {540, 400}, 0, 0, true},
+                                           Drag{{540, 400}, {615, 400}, 0.5f, 0, true},
+                                           Drag{{540, 400}, {540, 250}, 0, -1, true},
+                                           Drag{{540, 400}, {840, 400}, 1, 0, true},
+                                           Drag{{540, 400}, {840, 700}, 0.70711f, 0.70711f, true},
+                                           Drag{{200, 600}, {140, 690}, -0.4f, 0.6f, true},
+                                           // The top of its area, 1280, and a drag beyond it.
+                                           Drag{{540, 1270}, {540, 1900}, 0, 1, true},
+                                           // A press above its area: nothing appears, nothing moves.
+                                           Drag{{540, 1500}, {700, 1500}, 0, 0, false}));
+
+TEST_F(FloatingJoystickTest, SwitchedOffMidDragItStopsSteering) {
+    testing_support::frameWith(rt, [](engine::Input& in) { in.pointerDown({540, 400}); });
+    testing_support::frameWith(rt, [](engine::Input& in) { in.pointerMove({690, 400}); });
+    EXPECT_FLOAT_EQ(fj->horizontal(), 1.0f);
+    fj->setEnabled(false);
+    EXPECT_EQ(fj->horizontal(), 0.0f);
+    EXPECT_FALSE(fj->isShown());
+}
+
+} // namespace

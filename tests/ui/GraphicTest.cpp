@@ -1,0 +1,132 @@
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "render/TestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A graphic that draws one triangle in its colour and counts its rebuilds.
+class Triangle final : public engine::Graphic {
+public:
+    int populated = 0;
+    void onPopulateMesh(engine::VertexHelper& vh) override {
+        ++populated;
+        vh.clear();
+        for (common::Vec3 p : {common::Vec3{0, 0, 0}, {0, 10, 0}, {10, 0, 0}}) {
+            engine::UIVertex v = engine::UIVertex::simpleVert();
+            v.position = p;
+            v.color = color().toBytes();
+            vh.addVert(v);
+        }
+        vh.addTriangle(0, 1, 2);
+    }
+};
+const auto reg = engine::registerComponent<Triangle>("TestTriangle");
+
+constexpr const char* kScene = R"({"nodes": [
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+    {"name": "Tri", "components": [{"type": "TestTriangle", "color": [1, 0, 0, 1]}]},
+    {"name": "Box", "components": [{"type": "RectTransform", "sizeDelta": [100, 40]}, {"type": "Image"}]},
+    {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [600, 100]}, {"type": "Text", "text": "LEVEL1"}]}
+  ]}
+]})";
+
+class GraphicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::loadScene(rt, kScene);
+        tri = rt.scene()->find("Tri")->getComponent<Triangle>();
+    }
+    engine::Runtime rt;
+    Triangle* tri = nullptr;
+};
+
+TEST_F(GraphicTest, DirtyGraphicsRebuildOnceAfterTheFrameEvenHeadless) {
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->populated, 1);
+    ASSERT_EQ(tri->mesh().vertices().size(), 3u);
+    EXPECT_EQ(tri->mesh().vertices()[0].color, (common::ColorBytes{255, 0, 0, 255}));
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->populated, 1) << "nothing marked, nothing rebuilt";
+
+    // The colour setter redraws; half a channel rounds to the even byte (127.5 -> 128).
+    tri->setColor({0.5f, 1.0f, 0.0f, 0.5f});
+    tri->setVerticesDirty();
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->populated, 2) << "marks within one frame make one rebuild";
+    EXPECT_EQ(tri->mesh().vertices()[0].color, (common::ColorBytes{128, 255, 0, 128}));
+
+    tri->setAlpha(0.0f);
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->mesh().vertices()[2].color.a, 0);
+}
+
+TEST_F(GraphicTest, InactiveGraphicsWaitForTheirRebuild) {
+    testing_support::frame(rt);
+    tri->node().setActive(false);
+    tri->setVerticesDirty();
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->populated, 1);
+    tri->node().setActive(true);
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->populated, 2);
+}
+
+TEST_F(GraphicTest, PlainVerticesHaveTheDefaultAttributes) {
+    const engine::UIVertex v = engine::UIVertex::simpleVert();
+    EXPECT_EQ(v.normal, (common::Vec3{0, 0, -1}));
+    EXPECT_EQ(v.tangent, (engine::Vec4{1, 0, 0, -1}));
+    EXPECT_EQ(v.color, (common::ColorBytes{255, 255, 255, 255}));
+    EXPECT_EQ(v.uv0, (common::Vec2{0, 0}));
+}
+
+TEST_F(GraphicTest, TrianglesNamingMissingVerticesAreDropped) {
+    engine::LogCapture log;
+    engine::VertexHelper vh;
+    vh.addVert({0, 0, 0}, {}, {});
+    vh.addVert({1, 0, 0}, {}, {});
+    vh.addTriangle(0, 1, 2);
+    vh.addTriangle(0, 1, -1);
+    EXPECT_EQ(vh.currentIndexCount(), 0);
+    vh.addVert({1, 1, 0}, {}, {});
+    vh.addTriangle(0, 1, 2);
+    EXPECT_EQ(vh.currentIndexCount(), 3);
+    EXPECT_EQ(vh.currentVertCount(), 3);
+    int warnings = 0;
+    for (const auto& e : log.entries()) warnings += e.level == engine::LogLevel::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, 2);
+}
+
+TEST_F(GraphicTest, ImagesFillTheirRectAndTextsLayOutInside) {
+    testing_support::frame(rt);
+    const auto* box = rt.scene()->find("Box")->getComponent<engine::Image>();
+    ASSERT_EQ(box->mesh().vertices().size(), 4u);
+    EXPECT_EQ(box->mesh().indices().size(), 6u);
+    EXPECT_EQ(box->mesh().vertices()[0].position, (common::Vec3{-50, -20, 0}));
+    EXPECT_EQ(box->mesh().vertices()[2].position, (common::Vec3{50, 20, 0}));
+
+    auto* label = rt.scene()->find("Label")->getComponent<engine::Text>();
+    EXPECT_EQ(label->mesh().vertices().size(), 6u * 4u) << "one quad per letter of LEVEL1";
+    float left = 1e9f, right = -1e9f;
+    for (const auto& v : label->mesh().vertices()) {
+        left = std::min(left, v.position.x);
+        right = std::max(right, v.position.x);
+        EXPECT_GT(v.position.y, -50.0f);
+        EXPECT_LT(v.position.y, 50.0f);
+    }
+    EXPECT_NEAR(left + right, 0.0f, 4.0f) << "centred by default";
+
+    label->setText("LEVEL12");
+    testing_support::frame(rt);
+    EXPECT_EQ(label->mesh().vertices().size(), 7u * 4u);
+    label->setText("caf\xC3\xA9 \xE2\x98\x83"); // an e with an accent, a space, a snowman the font set lacks
+    testing_support::frame(rt);
+    EXPECT_EQ(label->mesh().vertices().size(), 5u * 4u) << "c, a, f, e with accent and '?' for the snowman; spaces have no ink";
+}
+
+} // namespace
