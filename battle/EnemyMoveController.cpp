@@ -1,6 +1,7 @@
 #include "battle/EnemyMoveController.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "battle/ChaserController.h"
 #include "engine/core/Runtime.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 
 namespace game {

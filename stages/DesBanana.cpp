@@ -27,7 +27,7 @@ void DesBanana::Des() {
     isb = 1;
     setWholeFigureShown(false);
     for (const auto& piece : parts)
-        if (piece) loosen(*piece);
+        if (engine::Node* loose = piece.get()) loosen(*loose);
 }
 
 void DesBanana::hidePieces() {
