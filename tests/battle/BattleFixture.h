@@ -11,9 +11,9 @@
 
 // A running scene built from scene-file text with the game's own resources, driven one
 // physics step per frame so that tests count in steps as the game does.
-class BattleTest : public ::testing::Test {
-protected:
-    explicit BattleTest(std::uint64_t seed = 1) : rt(engine::Runtime::Options{{}, seed}) {}
+class BattleWorld {
+public:
+    explicit BattleWorld(std::uint64_t seed = 1) : rt(engine::Runtime::Options{{}, seed}) {}
 
     // Loads the scene (under the name the game would reload it by) and makes it current.
     void load(const std::string& json, const std::string& sceneName = "battle-test") {
@@ -58,3 +58,5 @@ protected:
 
     engine::Runtime rt;
 };
+
+class BattleTest : public ::testing::Test, public BattleWorld {};
