@@ -15,9 +15,9 @@ constexpr const char* kJoystickCanvas = R"(
       {"type": "FloatingJoystick", "radius": 150}]}]})";
 }
 
-JoystickStage::JoystickStage(const std::string& nodes) {
+JoystickStage::JoystickStage(const std::string& nodes, const std::string& sceneName) {
     const std::string text = std::string(R"({"nodes": [)") + kJoystickCanvas + ",\n" + nodes + "]}";
-    auto loaded = engine::SceneLoader::loadSceneFromText(text, "stage_test.json", "stage_test", &rt);
+    auto loaded = engine::SceneLoader::loadSceneFromText(text, "stage_test.json", sceneName, &rt);
     if (!loaded.scene) throw std::runtime_error("scene refused: " + loaded.error);
     rt.setScene(std::move(loaded.scene));
     rt.addStepListener([this](long long) {
@@ -41,8 +41,12 @@ void JoystickStage::frame() {
     frameWith([](engine::Input&) {});
 }
 
-void JoystickStage::hold(float h, float v) {
+void JoystickStage::press() {
     frameWith([](engine::Input& in) { in.pointerDown(kBase); });
+}
+
+void JoystickStage::hold(float h, float v) {
+    press();
     dragTo(h, v);
 }
 
@@ -57,7 +61,7 @@ void JoystickStage::release() {
 }
 
 void JoystickStage::tap() {
-    frameWith([](engine::Input& in) { in.pointerDown(kBase); });
+    press();
     release();
 }
 
@@ -66,6 +70,17 @@ void JoystickStage::steps(int n, const std::function<void()>& afterStep) {
     const long long target = stepCount() + n;
     while (stepCount() < target) frame();
     afterStep_ = {};
+}
+
+int JoystickStage::stepsUntilReload(int limit) {
+    // A node of the scene is gone once the scene is (a new one may take its address).
+    const engine::Ref<engine::Node> marker(rt.scene()->roots().front());
+    const long long start = stepCount();
+    while (marker) {
+        if (stepCount() - start >= limit) return -1;
+        frame();
+    }
+    return static_cast<int>(stepCount() - start);
 }
 
 } // namespace stage_test

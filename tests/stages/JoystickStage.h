@@ -15,7 +15,8 @@ namespace stage_test {
 class JoystickStage {
 public:
     // `nodes`: the scene's node objects, comma-separated, as in a scene file's "nodes" list.
-    explicit JoystickStage(const std::string& nodes);
+    // The scene runs under `sceneName`, so a reload of the active scene loads that file.
+    explicit JoystickStage(const std::string& nodes, const std::string& sceneName = "menu");
 
     engine::Runtime rt;
 
@@ -30,6 +31,8 @@ public:
 
     // One frame of 1/60 s; the finger keeps its state.
     void frame();
+    // Finger down on the joystick area (one frame).
+    void press();
     // Finger down on the joystick area, then a drag to the joystick reading (h, v); returns
     // once a frame hook has read that reading, so that every later step steers with it.
     void hold(float h, float v);
@@ -42,6 +45,10 @@ public:
     // Runs whole frames until exactly `n` more physics steps have run; `afterStep` (if any)
     // sees the scene after each of them.
     void steps(int n, const std::function<void()>& afterStep = {});
+
+    // Runs frames until the scene has been replaced by a reload, for at most `limit` steps;
+    // returns the steps run, or -1 when no reload came. The test's nodes are gone after it.
+    int stepsUntilReload(int limit);
 
     long long stepCount() { return rt.time().stepCount; }
 
