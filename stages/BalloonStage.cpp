@@ -2,12 +2,12 @@
 
 #include "engine/camera/ImpulseSource.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/core/Runtime.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/tween/Tweens.h"
 #include "stage/Ragcontroller.h"
+#include "stage/StageProgress.h"
 #include "stages/JoystickInput.h"
 
 namespace game {
@@ -30,8 +30,6 @@ void setRendererEnabled(engine::Node* node, bool on) {
     if (!node) return;
     if (auto* r = node->getComponent<engine::MeshRenderer>()) r->setEnabled(on);
 }
-
-void reloadActiveScene(engine::Runtime& rt) { rt.loadScene(rt.activeSceneName()); }
 
 } // namespace
 
@@ -187,8 +185,7 @@ void BalloonControllerx::drift() {
 void BalloonControllerx::countToReloadAfterClear() {
     if (isGoal <= 0) return;
     if (++isGoal != kClearReloadAt) return;
-    engine::Store& store = runtime().store();
-    store.setInt("SLevel", store.getInt("SLevel", 1) + 1);
+    raiseLevel(runtime());
     reloadActiveScene(runtime());
 }
 

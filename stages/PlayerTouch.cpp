@@ -3,12 +3,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Registry.h"
+#include "stage/PlayerCharacter.h"
 
 namespace game {
-
-namespace {
-constexpr int kPlayerLayer = 3;
-}
 
 void PlayerTouch::fields(engine::FieldVisitor& v) { v.field("touched", touched); }
 
