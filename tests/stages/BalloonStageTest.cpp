@@ -1,5 +1,6 @@
 #include "engine/camera/CameraRig.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/physics/FixedJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -278,6 +279,40 @@ TEST_F(BalloonxWiringTest, OnlyThePlayersBodiesSetOffTheHazardAndTheGoal) {
     hand.setPosition({0, -19.4f, 0});
     stage.steps(3);
     EXPECT_GT(bx.isGoal, 0) << "the solid goal";
+}
+
+// With gravity, and the hand tied to the balloon's kinematic body by a string that holds only
+// while the balloon is shown.
+TEST(BalloonStringTest, HoldsTheHandOnlyWhileTheBalloonIsShown) {
+    std::string scene = riderAndBalloon(R"({"type": "RigidBody", "isKinematic": true},
+    {"type": "FixedJoint", "connectedBody": "Rider/Hand"},
+    {"type": "BalloonString", "balloon": "Balloon", "joint": "Balloon"},
+    )" + std::string(kBalloonx));
+    scene.replace(scene.find(R"("gravity": [0, 0, 0])"), 20, R"("gravity": [0, -9.81, 0])");
+    stage_test::JoystickStage stage(scene);
+    engine::Node& hand = stage.node("Hand");
+    engine::Node& balloon = stage.node("Balloon");
+    auto& joint = stage.component<engine::FixedJoint>("Balloon");
+
+    stage.steps(10);
+    EXPECT_FALSE(joint.isHolding());
+    EXPECT_LT(hand.position().y, 1.9f) << "no balloon, nothing holds the hand";
+
+    stage.hold(0, 1);
+    stage.steps(20);
+    EXPECT_TRUE(joint.isHolding());
+    const Vec3 tie = balloon.position() - hand.position();
+    EXPECT_NEAR(tie.y, 1.0f, 0.2f) << "the hand hangs about where the balloon was put above it";
+    const float heldAt = hand.position().y;
+    stage.steps(20);
+    EXPECT_GT(hand.position().y, heldAt + 0.9f) << "carried up by the balloon";
+    EXPECT_LT(Vec3::distance(balloon.position() - hand.position(), tie), 0.6f) << "the tie gives a little as it pulls";
+
+    stage.release();
+    const float burstAt = hand.position().y;
+    stage.steps(60);
+    EXPECT_FALSE(joint.isHolding());
+    EXPECT_LT(hand.position().y, burstAt - 1.0f) << "a burst balloon drops the character";
 }
 
 // ---- the plain balloon ---------------------------------------------------------------------
