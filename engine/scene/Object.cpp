@@ -42,8 +42,10 @@ struct ObjectTable {
 };
 
 ObjectTable& table() {
-    static ObjectTable t;
-    return t;
+    // Never destroyed: objects owned by other statics (the cached templates) are released at
+    // exit, possibly after a static table would already be gone.
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 } // namespace
 
