@@ -42,8 +42,10 @@ struct ObjectTable {
 };
 
 ObjectTable& table() {
-    static ObjectTable t;
-    return t;
+    // Never destroyed: objects kept in other statics (loaded templates) are released at
+    // exit, possibly after the table's own static would have gone.
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 } // namespace
 
