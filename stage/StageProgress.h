@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace game {
+
+// The stage-end conventions every stage controller shares: the level lives in the store
+// under "SLevel" and is read afresh each time (1 when absent), analytics names are a prefix
+// followed by the level, and an ended stage replays by reloading the active scene.
+
+// The current level, 1 when none is stored.
+int readLevel(engine::Runtime& runtime);
+// Stores the level read now plus 1.
+void raiseLevel(engine::Runtime& runtime);
+// Sends the analytics event `prefix` followed by the level read now ("Clear_Stage" -> Clear_Stage3).
+void sendLevelEvent(engine::Runtime& runtime, const std::string& prefix);
+// Loads the active scene again by its name, at the end of the frame.
+void reloadActiveScene(engine::Runtime& runtime);
+
+} // namespace game

@@ -1,0 +1,144 @@
+#include "engine/core/Runtime.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "render/TestScene.h"
+#include "stage/FailController.h"
+#include "stage/PlayerController.h"
+#include "stage/SpikeHit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::frame;
+using testing_support::loadScene;
+
+// The player's controller with its cameras; `bodies` and `stage` add the player's bodies
+// (children of "Player", on layer 3) and the stage objects.
+std::string stageWith(const std::string& bodies, const std::string& stage) {
+    return R"({"nodes": [
+  {"name": "Cam1"}, {"name": "Cam2"}, {"name": "Cam3"},
+  {"name": "Player", "components": [{"type": "PlayerController", "cam1": "Cam1", "cam2": "Cam2", "cam3": "Cam3"}],
+   "children": [)" + bodies + R"(]},
+  )" + stage + "]}";
+}
+
+std::string body(const std::string& name, const std::string& position, const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "layer": 3, "position": )" + position +
+           R"(, "components": [{"type": "RigidBody")" + extra + R"(}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})";
+}
+
+class TriggersTest : public ::testing::Test {
+protected:
+    engine::Scene& scene() { return *rt.scene(); }
+    game::PlayerController& pc() { return *scene().find("Player")->getComponent<game::PlayerController>(); }
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) frame(rt);
+    }
+    std::vector<engine::Node*> skulls() {
+        std::vector<engine::Node*> out;
+        for (engine::Node* n : scene().roots())
+            if (n->name() == "Skull") out.push_back(n);
+        return out;
+    }
+
+    engine::Runtime rt;
+};
+
+TEST_F(TriggersTest, TheGoalClearsOnTheFirstTouchOfThePlayerOnly) {
+    // A crate of another layer rests on one goal from the start; the player drops onto the other.
+    loadScene(rt, stageWith(body("Body", "[0, 3, 0]"),
+                            R"({"name": "GoalA", "position": [5, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 1, 2]}, {"type": "GoalController"}]},
+  {"name": "Crate", "position": [5, 0.76, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+  {"name": "GoalB", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}, {"type": "GoalController"}]})"));
+    run(20);
+    EXPECT_EQ(pc().isGoal, 0);
+    run(60);
+    EXPECT_GE(pc().isGoal, 1);
+    EXPECT_EQ(rt.analytics().events().back(), "Clear_Stage1");
+}
+
+TEST_F(TriggersTest, AFallZoneLeavesASkullOnThePlayersBoxAndFailsOnce) {
+    struct Case {
+        const char* name;
+        bool clearedBefore;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"running", false, {"Start_Stage1", "FailFall_Stage1"}},
+        {"after the clear", true, {"Start_Stage1", "Clear_Stage1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The zone's centre lies off to the side and below; a crate of another layer falls
+        // into a second zone first and changes nothing.
+        loadScene(rt, stageWith(body("Body", "[0, 0, 0]"),
+                                R"({"name": "Zone", "position": [2, -3, 0], "components": [{"type": "BoxCollider", "size": [8, 2, 8], "isTrigger": true}, {"type": "FailController"}]},
+  {"name": "OtherZone", "position": [20, -3, 0], "components": [{"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "FailController"}]},
+  {"name": "Crate", "position": [20, -1.5, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})"));
+        frame(rt);
+        if (c.clearedBefore) pc().GoalStage();
+        run(60);
+        EXPECT_EQ(scene().find("OtherZone")->getComponent<game::FailController>()->isDead, 0);
+        EXPECT_EQ(scene().find("Zone")->getComponent<game::FailController>()->isDead, 1);
+        ASSERT_EQ(skulls().size(), 1u);
+        // On the body's box: its right face (x 0.25), near the zone's top (y -2), not at the zone.
+        const common::Vec3 at = skulls()[0]->position();
+        EXPECT_NEAR(at.x, 0.25f, 1e-3f);
+        EXPECT_NEAR(at.y, -2.0f, 0.3f);
+        EXPECT_NEAR(at.z, 0.0f, 1e-3f);
+        EXPECT_EQ(rt.analytics().events(), c.events);
+        if (c.clearedBefore) EXPECT_EQ(pc().isDead, 0);
+        else EXPECT_GT(pc().isDead, 30);
+        rt.analytics() = engine::Analytics();
+    }
+}
+
+TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchButOnlyTheFirstFails) {
+    // Two bodies of the player, without gravity, glide into two spikes, the second later.
+    const std::string glide = R"(, "useGravity": false)";
+    loadScene(rt, stageWith(body("BodyA", "[0, 0, 0]", glide) + "," + body("BodyB", "[0, 0, 10]", glide),
+                            R"({"name": "SpikeA", "position": [1.5, 0, 0], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "SpikeHit"}]},
+  {"name": "SpikeB", "position": [3.5, 0, 10], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "SpikeHit"}]})"));
+    frame(rt);
+    scene().find("BodyA")->getComponent<engine::RigidBody>()->setVelocity({4, 0, 0});
+    scene().find("BodyB")->getComponent<engine::RigidBody>()->setVelocity({4, 0, 0});
+
+    float largestScale[2] = {1, 1};
+    for (int f = 0; f < 90; ++f) {
+        frame(rt);
+        for (int i = 0; i < 2; ++i)
+            largestScale[i] = std::max(largestScale[i], scene().find(i ? "SpikeB" : "SpikeA")->localScale().x);
+    }
+    for (const char* name : {"SpikeA", "SpikeB"}) {
+        SCOPED_TRACE(name);
+        engine::Node* spike = scene().find(name);
+        EXPECT_EQ(spike->getComponent<game::SpikeHit>()->die, 1);
+        // Thrown away from the touch on its left side, faster than the push of the body alone.
+        EXPECT_GT(spike->getComponent<engine::RigidBody>()->velocity().x, 4.0f);
+        // The punch has settled back on the rest scale.
+        EXPECT_EQ(spike->localScale(), common::Vec3::one());
+    }
+    EXPECT_GT(largestScale[0], 1.2f);
+    EXPECT_GT(largestScale[1], 1.2f);
+    EXPECT_EQ(rt.analytics().events(), (std::vector<std::string>{"Start_Stage1", "FailHit_Stage1"}));
+    EXPECT_FALSE(scene().findIncludingInactive("Cam1")->activeSelf());
+    EXPECT_TRUE(scene().findIncludingInactive("Cam3")->activeSelf());
+}
+
+TEST_F(TriggersTest, TheEndMarkerSwitchesCamerasWhenItComesIntoView) {
+    loadScene(rt, stageWith(body("Body", "[0, 0, 0]", R"(, "isKinematic": true)"),
+                            R"({"name": "View", "components": [{"type": "Camera"}]},
+  {"name": "Marker", "position": [0, 0, -10], "components": [{"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}, {"type": "VisibleCheck", "pc": "Player"}]})"));
+    run(3);
+    EXPECT_TRUE(scene().find("Cam1")->activeSelf());
+    scene().find("View")->setEulerAngles({0, 180, 0});
+    run(2);
+    EXPECT_FALSE(scene().findIncludingInactive("Cam1")->activeSelf());
+    EXPECT_TRUE(scene().findIncludingInactive("Cam2")->activeSelf());
+}
+
+} // namespace
