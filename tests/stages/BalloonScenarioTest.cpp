@@ -1,0 +1,76 @@
+// The balloon stages played through the executable's command line.
+
+#include "stages/PlayThrough.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::Vec3;
+using stage_test::dragTo;
+using stage_test::playStage;
+
+constexpr const char* kWatch = "Balloon,Hips,Balloon.BalloonControllerx";
+
+int field(const stage_test::PlayThrough& run, int step, const char* name) {
+    return run.field(step, "Balloon", "BalloonControllerx", name).get<int>();
+}
+
+TEST(BalloonxScenario, HeldUpItClimbsToTheCeilingThenAReleaseDropsTheRiderIntoTheSea) {
+    const auto run = playStage("balloon_x", "0 down 540 400\n" + dragTo(1, 0, 1) + "400 up\n", 700, kWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_GE(run.steps.size(), 580u);
+
+    // Straight up: 0.09 forward and 0.05 up per step until y passes 6, then level.
+    int climbing = 0;
+    int passed = -1;
+    for (int s = 4; s <= 300; ++s) {
+        const Vec3 d = run.pos(s, "Balloon") - run.pos(s - 1, "Balloon");
+        EXPECT_NEAR(d.z, 0.09f, 1e-4f) << "step " << s;
+        EXPECT_NEAR(d.x, 0.0f, 1e-5f) << "step " << s;
+        if (passed < 0) {
+            EXPECT_NEAR(d.y, 0.05f, 1e-4f) << "step " << s;
+            ++climbing;
+            if (run.pos(s, "Balloon").y > 6.0f) passed = s;
+        } else {
+            EXPECT_NEAR(d.y, 0.0f, 1e-5f) << "step " << s;
+        }
+    }
+    EXPECT_GT(climbing, 50);
+    EXPECT_LT(run.pos(passed, "Balloon").y, 6.05f);
+
+    // The release bursts it where it is; the rider falls into the sea's fall zone.
+    const int release = 334; // frame 400
+    EXPECT_EQ(field(run, release + 2, "check"), 2);
+    EXPECT_EQ(run.pos(release + 40, "Balloon"), run.pos(release + 2, "Balloon"));
+    int failed = -1;
+    for (int s = release; s < static_cast<int>(run.steps.size()) && failed < 0; ++s)
+        if (field(run, s, "isFail") == 1) failed = s;
+    ASSERT_GT(failed, release) << "no failure recorded";
+    EXPECT_LT(run.pos(failed, "Hips").y, -1.0f) << "the rider reached the sea";
+
+    // 149 steps after the failure the stage is back as it started, at the same level.
+    EXPECT_EQ(run.firstLogged("scene 'balloon_x' loaded"), 0);
+    const int reload = failed + 149;
+    EXPECT_EQ(field(run, reload, "isFail"), 150);
+    EXPECT_EQ(field(run, reload + 1, "isFail"), 0);
+    EXPECT_EQ(run.pos(reload + 1, "Balloon"), (Vec3{-0.26f, 3.33f, 0.0f}));
+    EXPECT_TRUE(run.prefs.is_null() || run.prefs.value("SLevel", 1) == 1);
+}
+
+TEST(BalloonxScenario, ReleasedOverTheGoalPlatformTheRiderLandsAndTheStageClears) {
+    // Straight on at the start height; let go over the platform.
+    const auto run = playStage("balloon_x", "0 down 540 400\n" + dragTo(1, 0, 0) + "866 up\n", 1000, kWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int cleared = -1;
+    for (int s = 1; s <= static_cast<int>(run.steps.size()) && cleared < 0; ++s)
+        if (field(run, s, "isGoal") == 1) cleared = s;
+    ASSERT_GT(cleared, 0) << "no clear recorded";
+    EXPECT_GT(run.pos(cleared, "Hips").z, 61.0f) << "on the goal platform";
+    EXPECT_EQ(field(run, cleared, "isFail"), 0);
+    EXPECT_EQ(field(run, cleared + 89, "isGoal"), 90) << "the reload step, 89 steps after the clear";
+    EXPECT_EQ(field(run, cleared + 90, "isGoal"), 0) << "the stage again";
+    EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
+}
+
+} // namespace
