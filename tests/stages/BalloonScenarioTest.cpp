@@ -73,4 +73,52 @@ TEST(BalloonxScenario, ReleasedOverTheGoalPlatformTheRiderLandsAndTheStageClears
     EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
 }
 
+// The plain balloon ends through the stage core's goal and spikes.
+constexpr const char* kPlainWatch = "Balloon,Hips,Player.PlayerController,CM vcam1,CM vcam3";
+
+int player(const stage_test::PlayThrough& run, int step, const char* name) {
+    return run.field(step, "Player", "PlayerController", name).get<int>();
+}
+
+int firstStepWith(const stage_test::PlayThrough& run, const char* name, int value) {
+    for (int s = 1; s <= static_cast<int>(run.steps.size()); ++s)
+        if (player(run, s, name) == value) return s;
+    return -1;
+}
+
+TEST(BalloonScenario, ATapSetsItDriftingStraightIntoTheFirstSpike) {
+    const auto run = playStage("balloon", "0 down 540 400\n1 up\n", 700, kPlainWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int s = 2; s <= 300; ++s) {
+        const Vec3 d = run.pos(s, "Balloon") - run.pos(s - 1, "Balloon");
+        EXPECT_NEAR(d.z, 0.07f, 1e-4f) << "step " << s;
+        EXPECT_NEAR(d.x, 0.0f, 1e-5f) << "step " << s;
+        EXPECT_NEAR(d.y, 0.0f, 1e-5f) << "step " << s;
+    }
+    const int hit = firstStepWith(run, "isDead", 1);
+    ASSERT_GT(hit, 0) << "no hit recorded";
+    EXPECT_NEAR(run.pos(hit, "Balloon").z, 24.2f, 0.5f) << "at the first spike";
+    EXPECT_EQ(run.firstLogged("analytics event FailHit_Stage1"), hit);
+    EXPECT_FALSE(run.steps[hit - 1]["objects"]["CM vcam1"]["active"].get<bool>());
+    EXPECT_TRUE(run.steps[hit - 1]["objects"]["CM vcam3"]["active"].get<bool>());
+    EXPECT_EQ(player(run, hit + 199, "isDead"), 200) << "the reload step, 199 steps after the hit";
+    EXPECT_EQ(player(run, hit + 200, "isDead"), 0) << "the stage again";
+}
+
+TEST(BalloonScenario, SteeredPastTheSpikeAndLetGoItKeepsItsLastReadingToTheGoal) {
+    // A drag right, back to the middle, and the finger stays down to the end.
+    const auto run =
+        playStage("balloon", "0 down 540 400\n" + dragTo(1, 0.5f, 0) + dragTo(80, 0, 0), 1200, kPlainWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Vec3 d = run.pos(30, "Balloon") - run.pos(29, "Balloon");
+    EXPECT_NEAR(d.x, 0.025f, 1e-4f) << "0.05 a step per unit of joystick";
+    EXPECT_NEAR(d.z, 0.07f, 1e-4f);
+    const int cleared = firstStepWith(run, "isGoal", 1);
+    ASSERT_GT(cleared, 0) << "no clear recorded";
+    EXPECT_EQ(firstStepWith(run, "isDead", 1), -1);
+    EXPECT_EQ(run.firstLogged("analytics event Clear_Stage1"), cleared);
+    EXPECT_EQ(run.firstLogged("analytics event Start_Stage2"), cleared + 69);
+    EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
+}
+
 } // namespace
