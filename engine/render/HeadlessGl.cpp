@@ -87,11 +87,6 @@ HeadlessGl::~HeadlessGl() {
     // and terminating it unloads a driver that still holds allocations.
 }
 
-bool HeadlessGl::makeCurrent() {
-    Handles& h = *handles_;
-    return eglMakeCurrent(h.display, h.surface, h.surface, h.context);
-}
-
 FrameRenderer::ProcLoader HeadlessGl::loader() { return loadProc; }
 
 } // namespace engine

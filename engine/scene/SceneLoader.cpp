@@ -499,8 +499,10 @@ const Node& Template::root() const { return *prototype_->roots().front(); }
 
 namespace {
 std::unordered_map<std::string, std::shared_ptr<Template>>& templateCache() {
-    static std::unordered_map<std::string, std::shared_ptr<Template>> cache;
-    return cache;
+    // Never destroyed: tearing template scenes down after the registries and the object
+    // table have gone at exit would touch freed memory.
+    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<Template>>;
+    return *cache;
 }
 std::set<std::string>& loadingTemplates() {
     static std::set<std::string> loading;

@@ -346,6 +346,9 @@ void World::rebuildBody(BodyRecord& b) {
 
     const float mass = body.mass();
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
+        // Out of the world for good: nothing may hold on to it.
+        dropJointsOf(b);
+        dropRopesOf(b);
         body.inert_ = true;
         if (!b.reportedInert) {
             std::ostringstream text;
