@@ -37,6 +37,12 @@ common::Vec3 PlayThrough::pos(int step, const std::string& node) const {
     return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
 }
 
+common::Quat PlayThrough::rot(int step, const std::string& node) const {
+    if (!has(step, node)) throw std::runtime_error("'" + node + "' not traced at step " + std::to_string(step));
+    const auto& r = steps[step - 1]["objects"][node]["rot"];
+    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+}
+
 const nlohmann::json& PlayThrough::field(int step, const std::string& node, const std::string& component,
                                          const std::string& name) const {
     if (!has(step, node)) throw std::runtime_error("'" + node + "' not traced at step " + std::to_string(step));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Quat.h"
 #include "common/Vec3.h"
 
 #include <nlohmann/json.hpp>
@@ -20,8 +21,9 @@ struct PlayThrough {
 
     // Whether the watched node was in the scene after physics step `step` (1-based).
     bool has(int step, const std::string& node) const;
-    // Its world position then.
+    // Its world position and rotation then.
     common::Vec3 pos(int step, const std::string& node) const;
+    common::Quat rot(int step, const std::string& node) const;
     // One of its watched component's fields ("Node.Component" watches).
     const nlohmann::json& field(int step, const std::string& node, const std::string& component,
                                 const std::string& name) const;
