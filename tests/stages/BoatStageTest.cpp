@@ -44,6 +44,7 @@ protected:
 };
 
 struct Steering {
+    const char* name;
     float h, v;
     Vec3 impulsePerStep;   // drive plus side push
     Vec3 facing;           // the heading turned towards; zero: no turn at all
@@ -77,12 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
     Readings, BoatSteeringTest,
     ::testing::Values(
         // Straight ahead: driven, not pushed, not turned.
-        Steering{0.0f, 1.0f, {0, 0, 1}, {}},
+        Steering{"straight", 0.0f, 1.0f, {0, 0, 1}, {}},
         // Inside the heading band: pushed and turned towards the joystick.
-        Steering{0.3f, 0.9f, {0.3f, 0, 1}, {0.3f, 0, 0.9f}},
-        Steering{-0.4f, -0.2f, {-0.4f, 0, 1}, {-0.4f, 0, -0.2f}},
+        Steering{"band_right", 0.3f, 0.9f, {0.3f, 0, 1}, {0.3f, 0, 0.9f}},
+        Steering{"band_left_back", -0.4f, -0.2f, {-0.4f, 0, 1}, {-0.4f, 0, -0.2f}},
         // Beyond it, as the first reading: pushed, but turned towards world forward.
-        Steering{0.8f, 0.6f, {0.8f, 0, 1}, {0, 0, 1}}));
+        Steering{"beyond_band_first", 0.8f, 0.6f, {0.8f, 0, 1}, {0, 0, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoatStageTest, BeyondTheHeadingBandItKeepsTurningTowardsTheLastHeadingInside) {
     stage.hold(0.3f, 0.9f);

@@ -1,0 +1,102 @@
+#include "stages/PlayThrough.h"
+
+#include "app/RunRagtap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace stage_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keep in step with the "FJ" of the stage scenes.
+constexpr float kJoystickRadius = 150.0f;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+} // namespace
+
+bool PlayThrough::has(int step, const std::string& node) const {
+    return step >= 1 && step <= static_cast<int>(steps.size()) && steps[step - 1]["objects"].contains(node);
+}
+
+common::Vec3 PlayThrough::pos(int step, const std::string& node) const {
+    if (!has(step, node)) throw std::runtime_error("'" + node + "' not traced at step " + std::to_string(step));
+    const auto& p = steps[step - 1]["objects"][node]["pos"];
+    return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+}
+
+common::Quat PlayThrough::rot(int step, const std::string& node) const {
+    if (!has(step, node)) throw std::runtime_error("'" + node + "' not traced at step " + std::to_string(step));
+    const auto& r = steps[step - 1]["objects"][node]["rot"];
+    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+}
+
+const nlohmann::json& PlayThrough::field(int step, const std::string& node, const std::string& component,
+                                         const std::string& name) const {
+    if (!has(step, node)) throw std::runtime_error("'" + node + "' not traced at step " + std::to_string(step));
+    return steps[step - 1]["objects"][node].at(component).at(name);
+}
+
+int PlayThrough::firstLogged(const std::string& text) const {
+    for (const std::string& line : log) {
+        const auto a = line.find(' ');
+        const auto b = line.find(' ', a + 1);
+        if (b != std::string::npos && line.substr(b + 1) == text) return std::stoi(line.substr(0, a));
+    }
+    return -1;
+}
+
+int PlayThrough::countLogged(const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : log) {
+        const auto a = line.find(' ');
+        const auto b = line.find(' ', a + 1);
+        if (b != std::string::npos && line.substr(b + 1) == text) ++n;
+    }
+    return n;
+}
+
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const fs::path dir = fs::path(testing::TempDir()) / ("ragtap_play_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "input.txt") << input;
+
+    const RagtapRun run = runRagtap({"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
+                                     (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
+                                     (dir / "trace.jsonl").string(), "--watch", watch, "--log",
+                                     (dir / "log.txt").string()},
+                                    dir);
+    PlayThrough out;
+    out.status = run.status;
+    out.err = run.err;
+    for (const std::string& line : linesOf(readFile(dir / "trace.jsonl"))) out.steps.push_back(nlohmann::json::parse(line));
+    out.log = linesOf(readFile(dir / "log.txt"));
+    if (fs::exists(dir / "data" / "prefs.json")) out.prefs = nlohmann::json::parse(readFile(dir / "data" / "prefs.json"));
+    fs::remove_all(dir);
+    return out;
+}
+
+std::string dragTo(long long frame, float h, float v) {
+    std::ostringstream s;
+    s << frame << " move " << kJoystickX + h * kJoystickRadius << ' ' << kJoystickY + v * kJoystickRadius << '\n';
+    return s.str();
+}
+
+} // namespace stage_test
