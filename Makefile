@@ -1,6 +1,7 @@
-# ragtap: `make run` plays, `make test` checks. Both install missing Debian packages first.
+# ragtap: `make run` plays, `make test` checks. Each target installs missing Debian packages first.
 
-JOBS ?= $(shell nproc)
+# At most 4 jobs: the sanitizer builds need about a gigabyte of memory per compiler.
+JOBS ?= $(shell n=$$(nproc); [ $$n -gt 4 ] && n=4; echo $$n)
 BUILD ?= build
 
 BASE_PKGS := cmake make g++ pkg-config libbullet-dev libsdl2-dev nlohmann-json3-dev libstb-dev \
@@ -11,7 +12,7 @@ FUZZ_PKGS := $(BASE_PKGS) clang libclang-rt-14-dev
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test bench fuzz deps clean
+.PHONY: run test bench fuzz clean
 
 run:
 	@tools/deps.sh $(BASE_PKGS)
@@ -35,6 +36,7 @@ bench:
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	@for b in $(BUILD)/bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
+# Each target runs for FUZZ_SECONDS over its seeds and the corpus it grew before.
 fuzz:
 	@tools/deps.sh $(FUZZ_PKGS)
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAGTAP_TESTS=OFF \
@@ -42,8 +44,10 @@ fuzz:
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@for f in $(BUILD)/fuzz/fuzz/*_fuzz; do \
 	  name=$$(basename $$f); mkdir -p $(BUILD)/fuzz/corpus/$$name; \
+	  dict=""; [ -f fuzz/$$name.dict ] && dict="-dict=fuzz/$$name.dict"; \
 	  echo "== $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) $(BUILD)/fuzz/corpus/$$name fuzz/seeds/$$name || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)/fuzz/ $$dict \
+	    $(BUILD)/fuzz/corpus/$$name fuzz/seeds/$$name || exit 1; \
 	done
 
 clean:

@@ -1,5 +1,7 @@
 #include "stage/Ragcontroller.h"
 
+#include "battle/EnemyMove.h"
+#include "battle/PartsController.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -13,6 +15,7 @@ void Ragcontroller::onStart() {
         ragdollRigidbodies.emplace_back(rb);
     animCon = node().getComponent<engine::Animator>();
     SetRagdoll(false);
+    linkBodyParts();
 }
 
 void Ragcontroller::SetRagdoll(bool isEnabled) {
@@ -33,10 +36,21 @@ void Ragcontroller::PushRug(common::Vec3 dir) {
     }
 }
 
+void Ragcontroller::linkBodyParts() {
+    em = node().getComponent<EnemyMove>();
+    for (const auto& body : ragdollRigidbodies) {
+        if (!body) continue;
+        auto* part = body->node().addComponent<PartsController>();
+        part->em = em;
+        part->isAite = isAite;
+    }
+}
+
 void Ragcontroller::fields(engine::FieldVisitor& v) {
     v.field("ragdollRigidbodies", ragdollRigidbodies);
     v.field("animCon", animCon);
     v.field("check", check);
+    v.field("em", em);
     v.field("isAite", isAite);
 }
 

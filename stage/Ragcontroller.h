@@ -14,6 +14,8 @@ class RigidBody;
 
 namespace game {
 
+class EnemyMove;
+
 // The switch of a character between animated (bodies kinematic, driven by the animator) and
 // ragdoll (animator off, bodies left to physics), and the push that knocks it over.
 class Ragcontroller final : public engine::Component {
@@ -25,6 +27,8 @@ public:
     engine::Ref<engine::Animator> animCon;
     // Lock: while not 0, SetRagdoll changes nothing.
     std::int32_t check = 0;
+    // The figure's hit handling on the same node, if any; looked up by the start hook.
+    engine::Ref<EnemyMove> em;
     // Side flag: 0 the player's side, 1 the opponent's.
     std::int32_t isAite = 0;
 
@@ -35,6 +39,10 @@ public:
 
     void onStart() override;
     void fields(engine::FieldVisitor& v) override;
+
+private:
+    // Every body becomes a body part that reports axe strikes to `em`.
+    void linkBodyParts();
 };
 
 } // namespace game

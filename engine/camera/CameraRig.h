@@ -27,8 +27,6 @@ public:
     void add(VirtualCamera* v);
     void remove(VirtualCamera* v);
 
-    // Live cameras in the order they went live.
-    const std::vector<Camera*>& cameras() const { return cameras_; }
     // The live camera with the highest priority, or null.
     Camera* mainCamera() const;
     // The live virtual camera with the highest priority, or null.

@@ -15,8 +15,8 @@ const char* toString(LogLevel level) {
 }
 
 Log& Log::instance() {
-    static Log log;
-    return log;
+    static Log* log = new Log; // components may still log while statics are torn down
+    return *log;
 }
 
 void Log::write(LogLevel level, const std::string& text) {

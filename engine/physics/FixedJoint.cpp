@@ -1,6 +1,7 @@
 #include "engine/physics/FixedJoint.h"
 
 #include "engine/physics/detail/World.h"
+#include "engine/scene/Node.h" // defines refTypeOf, which reference fields need
 #include "engine/scene/Registry.h"
 
 namespace engine {

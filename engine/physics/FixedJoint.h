@@ -9,8 +9,10 @@ namespace engine {
 namespace detail { struct JointRecord; }
 
 // Holds the body on this node rigidly to `connectedBody`, or, with no connected body, to the
-// place in the world where the body is when the joint is made. Destroying or disabling the
-// joint frees the body. On a node without a rigid body the joint is reported once and inert.
+// place in the world where the body is when the joint is made (at the next physics step or
+// ray cast). Destroying or disabling the joint frees the body; a second destroy does nothing.
+// When the connected body goes away the joint holds its body where it is then. On a node
+// without a rigid body the joint is reported once and inert.
 class FixedJoint final : public Component {
 public:
     ~FixedJoint() override;

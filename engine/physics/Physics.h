@@ -33,6 +33,7 @@ struct RaycastHit {
 // The nearest collider hit by the ray from `origin` along `direction` (any length but zero)
 // within `maxDistance`, among colliders whose node layer is in `layerMask`. Triggers are
 // ignored unless asked for. Colliders added or moved since the last physics step are seen.
+// An unlimited ray ends 1,000,000 units from its origin.
 // Returns false (and leaves `hit` untouched) when nothing is hit or the input is not finite.
 bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RaycastHit& hit,
              float maxDistance = kInfinity, std::uint32_t layerMask = kAllLayers,

@@ -14,9 +14,10 @@ namespace detail { struct JointRecord; }
 // A limb joint between the body on this node and `connectedBody` (its parent bone).
 // `joint` is "coneTwist" (a ball joint whose twist about `axis` and swing away from it are
 // limited: shoulders, hips, neck) or "hinge" (one turning axis `axis`: elbows, knees).
-// The pivot and the axes are in this node's local space. Bodies joined by it do not collide
-// with each other. Without a body on this node or without `connectedBody` the joint is
-// reported once and inert.
+// The pivot and the axes are in this node's local space; the limits count from the pose the
+// two bodies have when the joint is made. Bodies joined by it do not collide with each other.
+// Without `connectedBody` the joint holds to the world. On a node without a rigid body the
+// joint is reported once and inert.
 class RagdollJoint final : public Component {
 public:
     ~RagdollJoint() override;

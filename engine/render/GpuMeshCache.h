@@ -22,7 +22,6 @@ public:
     // count; 0 for a mesh without triangles (nothing bound).
     GLsizei bind(const std::shared_ptr<Mesh>& mesh);
     void endFrame();
-    std::size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {

@@ -83,12 +83,8 @@ HeadlessGl::~HeadlessGl() {
     eglMakeCurrent(h.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (h.surface != EGL_NO_SURFACE) eglDestroySurface(h.display, h.surface);
     if (h.context != EGL_NO_CONTEXT) eglDestroyContext(h.display, h.context);
-    eglTerminate(h.display);
-}
-
-bool HeadlessGl::makeCurrent() {
-    Handles& h = *handles_;
-    return eglMakeCurrent(h.display, h.surface, h.surface, h.context);
+    // The display stays initialised: it is one per process, shared with any other context,
+    // and terminating it unloads a driver that still holds allocations.
 }
 
 FrameRenderer::ProcLoader HeadlessGl::loader() { return loadProc; }

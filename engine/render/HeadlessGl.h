@@ -17,8 +17,6 @@ public:
     HeadlessGl(const HeadlessGl&) = delete;
     HeadlessGl& operator=(const HeadlessGl&) = delete;
 
-    // Makes this context current again (after another was).
-    bool makeCurrent();
     static FrameRenderer::ProcLoader loader();
 
 private:

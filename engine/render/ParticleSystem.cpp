@@ -14,9 +14,6 @@ namespace {
 const auto reg = registerComponent<ParticleSystem>("ParticleSystem")
                      .method("play", &ParticleSystem::play)
                      .method("stop", &ParticleSystem::stop);
-
-// Bursts are capped so that a scene value typed wrong cannot stall the frame.
-constexpr std::int32_t kMaxBurst = 10000;
 } // namespace
 
 void ParticleSystem::fields(FieldVisitor& v) {
@@ -37,8 +34,7 @@ void ParticleSystem::onStart() {
 void ParticleSystem::play() {
     if (lifetime <= 0.0f) return;
     const Vec3 origin = node().position();
-    const std::int32_t n = std::clamp(count, 0, kMaxBurst);
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = 0; i < count; ++i) {
         // A uniform direction on the sphere: uniform height and uniform angle around it.
         const float z = random_.range(-1.0f, 1.0f);
         const float angle = random_.range(0.0f, 6.2831853f);

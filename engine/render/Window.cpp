@@ -72,7 +72,8 @@ Window::Window(std::unique_ptr<Handles> h) : handles_(std::move(h)) {}
 Window::~Window() {
     SDL_GL_DeleteContext(handles_->context);
     SDL_DestroyWindow(handles_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up until the process ends: shutting it down unloads the GL driver
+    // and drops its desktop-bus connection while both still hold allocations.
 }
 
 int Window::drawableWidth() const {

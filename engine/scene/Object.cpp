@@ -42,8 +42,9 @@ struct ObjectTable {
 };
 
 ObjectTable& table() {
-    static ObjectTable t;
-    return t;
+    // Never destroyed: objects held by other statics (cached templates) may outlive it.
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 } // namespace
 

@@ -6,8 +6,8 @@
 namespace engine {
 
 ComponentRegistry& ComponentRegistry::instance() {
-    static ComponentRegistry r;
-    return r;
+    static ComponentRegistry* r = new ComponentRegistry; // outlives every object at exit
+    return *r;
 }
 
 ComponentRegistry::Entry& ComponentRegistry::add(const std::string& name, std::type_index type,

@@ -159,20 +159,27 @@ void Scene::forEachLive(Hook&& hook) {
     }
 }
 
+std::vector<SceneSystem*> Scene::systemsNow() const {
+    // A copy: a system made during the pass (a tween started by a button) would re-sort the
+    // list under the loop and have a system run twice. It joins from the next pass on;
+    // systems live as long as the scene, so the pointers stay good.
+    return systemOrder_;
+}
+
 void Scene::physicsStep(float dt) {
     runStarts();
     forEachLive([](Component& c) { c.onPhysicsStep(); });
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(dt);
+    for (SceneSystem* s : systemsNow()) s->physicsStep(dt);
 }
 
 void Scene::frame(float dt) {
     runStarts();
     forEachLive([](Component& c) { c.onFrame(); });
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->afterFrame(dt);
+    for (SceneSystem* s : systemsNow()) s->afterFrame(dt);
 }
 
 void Scene::endOfFrame() {
-    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->endOfFrame();
+    for (SceneSystem* s : systemsNow()) s->endOfFrame();
     if (!hasDestroyed_) return;
     hasDestroyed_ = false;
     auto gone = [](const Component* c) { return c->isDestroyed(); };

@@ -83,6 +83,7 @@ private:
     friend class Node;
     friend class Component;
     void addSystem(std::type_index type, std::unique_ptr<SceneSystem> s);
+    std::vector<SceneSystem*> systemsNow() const;
     void registerComponent(Component* c);
     void markDestroyed(Node* node);
     void detachFromParent(Node* node);

@@ -293,7 +293,7 @@ private:
 
 struct PendingFields {
     Component* component;
-    const json* spec;
+    const json* desc;
     Where where;
 };
 
@@ -306,9 +306,9 @@ public:
             throw LoadError{file_ + ": expected an object with a \"nodes\" list"};
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "nodes") throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\""};
-        for (const auto& spec : doc["nodes"]) node(spec, nullptr, "", nullptr, 1);
+        for (const auto& desc : doc["nodes"]) node(desc, nullptr, "", nullptr, 1);
         for (const PendingFields& p : pending_) {
-            JsonReader reader(*p.spec, p.where, index_);
+            JsonReader reader(*p.desc, p.where, index_);
             p.component->fields(reader);
             reader.finish();
         }
@@ -318,76 +318,76 @@ private:
     // Deeper trees than any stage needs are refused before they can exhaust the stack.
     static constexpr int kMaxDepth = 64;
 
-    void node(const json& spec, Node* parent, const std::string& parentPath, Node* existing, int depth) {
-        if (!spec.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': a node must be an object"};
+    void node(const json& desc, Node* parent, const std::string& parentPath, Node* existing, int depth) {
+        if (!desc.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': a node must be an object"};
         static const std::set<std::string> keys{"name", "id", "tag", "layer", "active", "position", "rotation",
                                                 "scale", "template", "components", "children"};
-        const bool named = spec.contains("name") && spec["name"].is_string();
-        const std::string name = named ? spec["name"].get<std::string>() : existing ? existing->name() : "Node";
+        const bool named = desc.contains("name") && desc["name"].is_string();
+        const std::string name = named ? desc["name"].get<std::string>() : existing ? existing->name() : "Node";
         Where where{file_, parentPath.empty() ? name : parentPath + "/" + name, ""};
-        if (spec.contains("name") && !named) where.fail("name", "expected a string");
-        for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (desc.contains("name") && !named) where.fail("name", "expected a string");
+        for (auto it = desc.begin(); it != desc.end(); ++it)
             if (!keys.count(it.key())) where.fail("", "unknown key '" + it.key() + "'");
         if (depth > kMaxDepth)
             where.fail("children", "nodes nested more than " + std::to_string(kMaxDepth) + " deep");
 
         Node* n = existing;
-        if (spec.contains("template")) {
+        if (desc.contains("template")) {
             if (existing) where.fail("template", "a template cannot be applied to a template's own child");
-            if (!spec["template"].is_string()) where.fail("template", "expected a resource name");
+            if (!desc["template"].is_string()) where.fail("template", "expected a resource name");
             std::string error;
-            auto tmpl = Resources::load(spec["template"].get<std::string>(), error);
+            auto tmpl = Resources::load(desc["template"].get<std::string>(), error);
             if (!tmpl) where.fail("template", error);
             n = scene_.instantiate(tmpl->root(), parent);
             n->setLocalPosition({});
             n->setLocalRotation({});
-            if (spec.contains("name")) n->setName(name);
+            if (desc.contains("name")) n->setName(name);
             indexSubtree(*n, true);
         } else if (!n) {
             n = scene_.createNode(name, parent);
         }
-        const std::string id = spec.contains("id") ? idOf(spec["id"], where) : n->name();
+        const std::string id = desc.contains("id") ? idOf(desc["id"], where) : n->name();
         index_.add(id, n);
 
-        if (spec.contains("tag")) {
-            if (!spec["tag"].is_string()) where.fail("tag", "expected a string");
-            n->setTag(spec["tag"].get<std::string>());
+        if (desc.contains("tag")) {
+            if (!desc["tag"].is_string()) where.fail("tag", "expected a string");
+            n->setTag(desc["tag"].get<std::string>());
         }
-        if (spec.contains("layer")) {
+        if (desc.contains("layer")) {
             long long layer = 0;
-            if (!wholeNumberIn(spec["layer"], 0, 31, layer)) where.fail("layer", "expected 0..31");
+            if (!wholeNumberIn(desc["layer"], 0, 31, layer)) where.fail("layer", "expected 0..31");
             n->setLayer(static_cast<int>(layer));
         }
-        if (spec.contains("active")) {
-            if (!spec["active"].is_boolean()) where.fail("active", "expected true or false");
-            n->setActive(spec["active"].get<bool>());
+        if (desc.contains("active")) {
+            if (!desc["active"].is_boolean()) where.fail("active", "expected true or false");
+            n->setActive(desc["active"].get<bool>());
         }
-        if (spec.contains("position")) {
-            if (!isNumberArray(spec["position"], 3)) where.fail("position", "expected [x, y, z]");
-            const auto& p = spec["position"];
+        if (desc.contains("position")) {
+            if (!isNumberArray(desc["position"], 3)) where.fail("position", "expected [x, y, z]");
+            const auto& p = desc["position"];
             n->setLocalPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
         }
-        if (spec.contains("rotation")) n->setLocalRotation(JsonReader::quat(spec["rotation"], "rotation", where));
-        if (spec.contains("scale")) {
-            if (!isNumberArray(spec["scale"], 3)) where.fail("scale", "expected [x, y, z]");
-            const auto& s = spec["scale"];
+        if (desc.contains("rotation")) n->setLocalRotation(JsonReader::quat(desc["rotation"], "rotation", where));
+        if (desc.contains("scale")) {
+            if (!isNumberArray(desc["scale"], 3)) where.fail("scale", "expected [x, y, z]");
+            const auto& s = desc["scale"];
             n->setLocalScale({s[0].get<float>(), s[1].get<float>(), s[2].get<float>()});
         }
-        if (spec.contains("components")) {
-            if (!spec["components"].is_array()) where.fail("components", "expected a list");
+        if (desc.contains("components")) {
+            if (!desc["components"].is_array()) where.fail("components", "expected a list");
             // Components a template copy brought along are overridden, each by the first entry
             // of its type; other entries add components.
             std::vector<Component*> copied;
-            if (spec.contains("template") || existing)
+            if (desc.contains("template") || existing)
                 for (const auto& c : n->components()) copied.push_back(c.get());
-            for (const auto& cs : spec["components"]) component(cs, *n, where, copied);
+            for (const auto& cs : desc["components"]) component(cs, *n, where, copied);
         }
-        if (spec.contains("children")) {
-            if (!spec["children"].is_array()) where.fail("children", "expected a list");
-            for (const auto& child : spec["children"]) {
+        if (desc.contains("children")) {
+            if (!desc["children"].is_array()) where.fail("children", "expected a list");
+            for (const auto& child : desc["children"]) {
                 // Inside a template copy, a child of the same name is overridden, not added.
                 Node* match = nullptr;
-                if (spec.contains("template") || existing)
+                if (desc.contains("template") || existing)
                     if (child.is_object() && child.contains("name") && child["name"].is_string())
                         match = n->findChild(child["name"].get<std::string>());
                 node(child, n, where.object, match, depth + 1);
@@ -465,7 +465,8 @@ SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, cons
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double is refused as out of range.
         return {nullptr, file + ": not valid JSON: " + e.what()};
     }
     auto scene = std::make_unique<Scene>(sceneName, runtime);
@@ -498,8 +499,10 @@ const Node& Template::root() const { return *prototype_->roots().front(); }
 
 namespace {
 std::unordered_map<std::string, std::shared_ptr<Template>>& templateCache() {
-    static std::unordered_map<std::string, std::shared_ptr<Template>> cache;
-    return cache;
+    // Never destroyed: tearing template scenes down after the registries and the object
+    // table have gone at exit would touch freed memory.
+    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<Template>>;
+    return *cache;
 }
 std::set<std::string>& loadingTemplates() {
     static std::set<std::string> loading;

@@ -12,7 +12,6 @@ struct Rect {
     float height = 0.0f;
 
     common::Vec2 min() const { return {x, y}; }
-    common::Vec2 max() const { return {x + width, y + height}; }
     common::Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     common::Vec2 size() const { return {width, height}; }
     // Edges count as inside.

@@ -30,7 +30,6 @@ void Slider::onEnable() {
 }
 
 float Slider::clampValue(float v) const {
-    if (!std::isfinite(v)) v = minValue;
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     v = std::clamp(v, lo, hi);
     return wholeNumbers ? std::round(v) : v;

@@ -43,9 +43,6 @@ void UISystem::remove(Canvas* c) { removeFrom(canvases_, c); }
 void UISystem::add(Graphic* g) { graphics_.push_back(g); }
 void UISystem::remove(Graphic* g) { removeFrom(graphics_, g); }
 
-Node* UISystem::pressedHandler() const { return pressed_.get(); }
-Node* UISystem::hoveredHandler() const { return hovered_.get(); }
-
 void UISystem::afterFrame(float) {
     layout();
     routePointer();

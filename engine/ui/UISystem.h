@@ -53,10 +53,6 @@ public:
     void routePointer();
     void rebuildDirtyGraphics();
 
-    // The handler that got the press under way, and the one under the pointer; or null.
-    Node* pressedHandler() const;
-    Node* hoveredHandler() const;
-
 private:
     template <class Hook>
     void deliver(Node* handler, Hook hook, const PointerEvent& e);

@@ -45,6 +45,14 @@ TEST_F(Scenario, TheMenuRunsHeadlessAndExitsZero) {
     EXPECT_EQ(play({"--frames", "3"}).status, 0); // the menu is the default scene
 }
 
+TEST_F(Scenario, ASceneThatOpensWithATemplateRunsAndExitsCleanly) {
+    // The template is loaded before any node exists; the sanitizer pass of this test once
+    // caught its nodes being released at exit after the table of object handles.
+    const RagtapRun run = play({"--scene", "planks", "--frames", "5"}, {{"RAGTAP_ASSETS", kTestAssets}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(Scenario, ListsTheScenes) {
     RagtapRun run = runRagtap({"--list-scenes"}, dir);
     EXPECT_EQ(run.status, 0);
@@ -53,7 +61,7 @@ TEST_F(Scenario, ListsTheScenes) {
 
     run = runRagtap({"--list-scenes"}, dir, {{"RAGTAP_ASSETS", kTestAssets}});
     EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_type", "half",
-                                                        "plain", "second"}));
+                                                        "plain", "planks", "second"}));
 }
 
 TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {

@@ -107,14 +107,25 @@ public:
     void onTriggerEnter(engine::Collider& other) override { action(other); }
 };
 
+// Counts every contact hook into a counter that outlives the component.
+class HookCounter : public engine::Component {
+public:
+    int* count = nullptr;
+    void onTriggerEnter(engine::Collider&) override { ++*count; }
+    void onTriggerStay(engine::Collider&) override { ++*count; }
+    void onTriggerExit(engine::Collider&) override { ++*count; }
+    void onCollisionEnter(const engine::Collision&) override { ++*count; }
+};
+
 TEST_F(PhysicsTest, NodeDestroyedInAHookGetsNoLaterHooksAndTheOtherSideGetsExit) {
     engine::Node* zone = triggerZone(*scene, "Zone", {0, 5, 0}, {4, 2, 4});
     auto* zoneSide = zone->addComponent<ContactRecorder>();
     engine::Node* ball = this->ball("Ball", {0, 7, 0}, 0.25f);
     ball->addComponent<OnEnter>()->action = [this, ball](engine::Collider&) { scene->destroy(ball); };
-    auto* laterOnBall = ball->addComponent<ContactRecorder>();
+    int laterOnBall = 0;
+    ball->addComponent<HookCounter>()->count = &laterOnBall;
     steps(60);
-    EXPECT_TRUE(laterOnBall->entries.empty());
+    EXPECT_EQ(laterOnBall, 0);
     ASSERT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Ball", "exit Ball"}));
     EXPECT_EQ(zoneSide->entries[0].step, zoneSide->entries[1].step);
 }

@@ -58,6 +58,23 @@ TEST_F(PhysicsTest, JointWithoutABodyIsInertWithOneMessage) {
     engine::Log::instance().setQuiet(false);
 }
 
+TEST_F(PhysicsTest, JointOfABodyThatTurnsInertLetsGoAndHoldsAgainLater) {
+    engine::Log::instance().setQuiet(true);
+    engine::Node* a = ball("A", {0, 5, 0}, 0.25f);
+    engine::Node* b = ball("B", {1, 5, 0}, 0.25f);
+    auto* joint = b->addComponent<FixedJoint>();
+    joint->connectedBody = a->getComponent<RigidBody>();
+    steps(2);
+    EXPECT_TRUE(joint->isHolding());
+    a->getComponent<RigidBody>()->setMass(0.0f);
+    steps(5);
+    EXPECT_FALSE(joint->isHolding());
+    a->getComponent<RigidBody>()->setMass(1.0f);
+    steps(1);
+    EXPECT_TRUE(joint->isHolding());
+    engine::Log::instance().setQuiet(false);
+}
+
 TEST_F(PhysicsTest, JointLetsGoWhenItsConnectedBodyIsDestroyed) {
     engine::Node* anchor = ball("Anchor", {0, 5, 0}, 0.25f);
     anchor->getComponent<RigidBody>()->setKinematic(true);

@@ -42,6 +42,7 @@ TEST_F(BecameVisible, FiresOnEachChangeFromUnseenToSeenWithoutAnyDrawing) {
     EXPECT_EQ(counter->seen, 0);
     moveTo({0, 0, 0});
     EXPECT_EQ(counter->seen, 1);
+    EXPECT_TRUE(marker->getComponent<engine::MeshRenderer>()->isVisible());
     moveTo({0.5f, 0, 0});
     EXPECT_EQ(counter->seen, 1) << "staying in view is not a new sighting";
     moveTo({0, 0, -20});

@@ -82,7 +82,10 @@ TEST(ScreenshotCommand, WithoutAnyGlAScreenshotFailsWithOneMessageAndARunStillRu
 
 TEST(ScreenshotCommand, UnderXvfbTheGameOpensAWindowAndShootsIt) {
     const fs::path shot = shotPath("window.png");
-    const RunResult r = runGame("xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11",
+    // Sanitizer builds: the windowing system's bus library leaks outside our code.
+    const fs::path suppressions = fs::path(__FILE__).parent_path() / "lsan-system-libraries.supp";
+    const RunResult r = runGame("xvfb-run -a -s '-screen 0 1280x1024x24' env SDL_VIDEODRIVER=x11 LSAN_OPTIONS=suppressions=" +
+                                    suppressions.string(),
                                 "--frames 5 --screenshot '" + shot.string() + "'");
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors.find("running headless"), std::string::npos) << r.errors;

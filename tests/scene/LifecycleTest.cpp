@@ -137,6 +137,30 @@ TEST_F(Lifecycle, HooksFollowTheFixedStepAndTheTimeScale) {
     EXPECT_EQ(count("physics"), 150);
 }
 
+// Two scene systems: the later one makes the earlier one on its first frame, as a UI
+// button that starts the first tween of a scene does.
+struct EarlySystem final : engine::SceneSystem {
+    explicit EarlySystem(engine::Scene&) {}
+    int order() const override { return -10; }
+    void afterFrame(float) override { calls.push_back("early"); }
+};
+struct LateSystem final : engine::SceneSystem {
+    explicit LateSystem(engine::Scene& s) : scene(s) {}
+    int order() const override { return 10; }
+    void afterFrame(float) override {
+        calls.push_back("late");
+        scene.system<EarlySystem>();
+    }
+    engine::Scene& scene;
+};
+
+TEST_F(Lifecycle, ASystemMadeDuringThePassJoinsTheNextOne) {
+    scene().system<LateSystem>();
+    stepFrame();
+    stepFrame();
+    EXPECT_EQ(calls, (Calls{"late", "early", "late"}));
+}
+
 TEST_F(Lifecycle, SceneEndDisablesAndDestroysWhatIsLeft) {
     scene().createNode("A")->addComponent<Recorder>();
     stepFrame();

@@ -234,6 +234,7 @@ TEST_F(SceneLoad, RefusesBadNodes) {
         {R"([{"name": "A", "template": "../resources/Crate"}])", "refused resource name '../resources/Crate'"},
         {"[" + deep + "]", "nodes nested more than 64 deep"},
         {R"([5])", "a node must be an object"},
+        {R"([{"name": "A", "position": [1e999, 0, 0]}])", "not valid JSON"},
     };
     for (const Case& c : cases) {
         auto r = engine::SceneLoader::loadSceneFromText(R"({"nodes": )" + c.nodes + "}", "nodes.json", "n", nullptr);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using common::Vec2;
@@ -22,6 +24,10 @@ struct Drag {
     float h, v;
     bool shown;
 };
+
+void PrintTo(const Drag& d, std::ostream* out) {
+    *out << "down " << d.down.x << "," << d.down.y << " to " << d.to.x << "," << d.to.y;
+}
 
 class FloatingJoystickTest : public ::testing::TestWithParam<Drag> {
 protected:

@@ -27,6 +27,18 @@ struct WorldPose {
 // One walk up the hierarchy instead of the three separate ones of Node's accessors.
 WorldPose worldPose(const Node& node);
 
+// Only the scale part of worldPose, without the rotations.
+common::Vec3 worldScale(const Node& node);
+
 bool samePose(const btTransform& a, const btTransform& b);
+
+// Bullet's damping factor for the engine's drag (per second): Bullet keeps (1 - d)^dt of the
+// velocity, the engine's drag keeps 1 / (1 + drag * dt) per fixed step.
+float bulletDamping(float drag);
+
+// Two surfaces meet with the mean of their friction and of their bounciness, so that one
+// bouncy or slippery material shows against the default one (Bullet's own rule multiplies
+// them). Bullet keeps this rule process-wide; every world sets the same one.
+void useMeanMaterialCombining();
 
 } // namespace engine::detail

@@ -71,6 +71,9 @@ struct BodyRecord {
     int layer = 0;                         // as built
     // The node's transform version after our own last write: any other value is a teleport.
     std::uint32_t syncedVersion = 0;
+    // False until the first step has moved the body: until then it starts wherever its node
+    // is, also when only a parent moved (a copy placed after it was made).
+    bool simulated = false;
     // Linear velocity before this step and before the one before it: a contact that Bullet
     // saw coming a step early has already slowed the body by the time it touches.
     common::Vec3 velocityBeforeStep;

@@ -20,26 +20,11 @@ namespace {
 
 constexpr int kAllGroups = -1;
 
-btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
-    return (a->getFriction() + b->getFriction()) * 0.5f;
-}
-btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-    return (a->getRestitution() + b->getRestitution()) * 0.5f;
-}
-
 float frictionOf(const Collider& c) {
     return c.material ? std::max(c.material->friction, 0.0f) : PhysicsMaterial::kDefaultFriction;
 }
 float restitutionOf(const Collider& c) {
     return c.material ? std::clamp(c.material->bounciness, 0.0f, 1.0f) : PhysicsMaterial::kDefaultBounciness;
-}
-
-// Bullet damps by (1 - d)^dt; the engine's drag keeps 1 / (1 + drag * dt) per step.
-float dampingFor(float drag) {
-    if (!(drag > 0.0f) || !std::isfinite(drag)) return 0.0f;
-    constexpr float dt = 0.02f;
-    const float keep = 1.0f / (1.0f + drag * dt);
-    return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
 }
 
 // The middle of the parts, weighted by the volume of their bounding boxes.
@@ -67,11 +52,7 @@ bool nearIdentity(const btTransform& t) {
 } // namespace
 
 World::World(Scene& scene) : scene_(scene) {
-    // Two surfaces meet with the mean of their values, so that one bouncy or slippery
-    // material shows against the default one (Bullet's own rule multiplies them). These
-    // hooks are process-wide; every world sets the same ones.
-    gCalculateCombinedFrictionCallback = &meanFriction;
-    gCalculateCombinedRestitutionCallback = &meanRestitution;
+    useMeanMaterialCombining();
 
     layerMatrix_.fill(0xFFFFFFFFu);
     config_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
@@ -83,6 +64,8 @@ World::World(Scene& scene) : scene_(scene) {
     dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                            config_.get());
     dynamics_->setGravity(toBt(gravity_));
+    // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
+    dynamics_->getSolverInfo().m_numIterations = 20;
     softInfo_ = std::make_unique<btSoftBodyWorldInfo>();
     softInfo_->m_broadphase = broadphase_.get();
     softInfo_->m_dispatcher = dispatcher_.get();
@@ -91,13 +74,19 @@ World::World(Scene& scene) : scene_(scene) {
 }
 
 World::~World() {
-    // Components leave in onDisable before their scene drops its systems; whatever is left
-    // goes without hooks.
+    // Live components leave in onDisable before their scene drops its systems, so normally
+    // nothing is left. The components may be gone by now: only Bullet objects are touched.
     contacts_.clear();
-    while (!ropes_.empty()) removeRope(ropes_.back().get());
-    while (!joints_.empty()) removeJoint(joints_.back().get());
-    while (!bodies_.empty()) removeBody(bodies_.back().get());
-    while (!colliders_.empty()) removeCollider(colliders_.back().get());
+    for (auto& r : ropes_)
+        if (r->soft) dynamics_->removeSoftBody(r->soft.get());
+    for (auto& j : joints_)
+        if (j->constraint) dynamics_->removeConstraint(j->constraint.get());
+    for (auto& b : bodies_) takeOutOfWorld(*b);
+    for (auto& c : colliders_) removeStandalone(*c);
+    ropes_.clear();
+    joints_.clear();
+    bodies_.clear();
+    colliders_.clear();
     dynamics_.reset();
 }
 
@@ -198,7 +187,7 @@ void World::assignOwner(ColliderRecord& c) {
 
     // A collider without a usable shape still belongs where it is, so that it joins in once
     // its mesh gets triangles.
-    const bool hasShape = ensureShape(c, worldPose(node).scale);
+    const bool hasShape = ensureShape(c, worldScale(node));
     if (owner && !trigger) {
         owner->solids.push_back(&c);
         takeOutOfWorld(*owner);
@@ -357,6 +346,9 @@ void World::rebuildBody(BodyRecord& b) {
 
     const float mass = body.mass();
     if (!(mass > 0.0f) || !std::isfinite(mass)) {
+        // Out of the world for good: nothing may hold on to it.
+        dropJointsOf(b);
+        dropRopesOf(b);
         body.inert_ = true;
         if (!b.reportedInert) {
             std::ostringstream text;
@@ -414,7 +406,7 @@ void World::rebuildBody(BodyRecord& b) {
 void World::applyMotionSettings(BodyRecord& b) {
     const RigidBody& body = *b.body;
     btRigidBody& rb = *b.rb;
-    rb.setDamping(dampingFor(body.drag()), dampingFor(body.angularDrag()));
+    rb.setDamping(bulletDamping(body.drag()), bulletDamping(body.angularDrag()));
     const std::int32_t f = body.constraints();
     auto free = [f](std::int32_t flag) { return (f & flag) ? 0.0f : 1.0f; };
     rb.setLinearFactor(btVector3(free(FreezePositionX), free(FreezePositionY), free(FreezePositionZ)));
@@ -462,17 +454,17 @@ void World::refreshStructure() {
         }
         const Node& node = c.collider->node();
         const bool standalone = !c.owner || c.trigger;
-        const WorldPose pose = worldPose(node);
+        const common::Vec3 scale = worldScale(node);
         const bool hadShape = c.hasShape();
         const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
-        if (!(shapeKeyOf(*c.collider, pose.scale, dynamicOwner) == c.key)) {
+        if (!(shapeKeyOf(*c.collider, scale, dynamicOwner) == c.key)) {
             // The shape is about to be replaced: nothing may point at it meanwhile.
             if (standalone) {
                 removeStandalone(c);
-                if (ensureShape(c, pose.scale)) placeStandalone(c);
+                if (ensureShape(c, scale)) placeStandalone(c);
             } else {
                 takeOutOfWorld(*c.owner);
-                ensureShape(c, pose.scale);
+                ensureShape(c, scale);
                 dirty_.push_back(c.owner);
             }
             continue;
@@ -491,7 +483,8 @@ void World::refreshStructure() {
         BodyRecord& owner = *c.owner;
         const Node& bodyNode = owner.body->node();
         if (&node != &bodyNode && owner.inWorld) {
-            const btTransform inBody = worldPose(bodyNode).transform().inverse() * pose.transform() * c.built.offset;
+            const btTransform inBody =
+                worldPose(bodyNode).transform().inverse() * worldPose(node).transform() * c.built.offset;
             if (!samePose(inBody, c.inBody)) {
                 c.inBody = inBody;
                 if (owner.compound && c.childIndex >= 0) {
@@ -515,8 +508,6 @@ void World::refreshStructure() {
         }
     }
     rebuildDirty();
-    buildPendingJoints();
-    buildPendingRopes();
 }
 
 // ---- filtering -------------------------------------------------------------------------

@@ -95,6 +95,7 @@ private:
     void buildJoint(JointRecord& j);
     void dropRopesOf(const BodyRecord& body);
     void buildPendingRopes();
+    void tetherRopeBalls();
     void readd(btCollisionObject& object);
 
     // Poses.
@@ -120,7 +121,6 @@ private:
 
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
-    bool stepping_ = false;
 };
 
 // The physics world of a live component's scene (created on first use).

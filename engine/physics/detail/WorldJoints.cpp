@@ -16,6 +16,10 @@ namespace engine::detail {
 
 namespace {
 
+// How hard joints pull their two halves back together each step (Bullet's default of 0.2
+// lets a limb visibly come loose when a falling figure lands).
+constexpr float kJointErp = 0.8f;
+
 float radians(float degrees) { return std::isfinite(degrees) ? degrees * SIMD_PI / 180.0f : 0.0f; }
 
 // A joint frame at `pivot` whose `baseAxis` is turned onto `axis`.
@@ -32,11 +36,13 @@ std::unique_ptr<btTypedConstraint> makeRagdollJoint(const RagdollJoint& rj, btRi
         const float lo = radians(std::clamp(std::min(rj.lowAngle, rj.highAngle), -180.0f, 180.0f));
         const float hi = radians(std::clamp(std::max(rj.lowAngle, rj.highAngle), -180.0f, 180.0f));
         hinge->setLimit(lo, hi);
+        hinge->setParam(BT_CONSTRAINT_ERP, kJointErp, -1);
         return hinge;
     }
     auto cone = std::make_unique<btConeTwistConstraint>(a, b, frameA, frameB);
     auto span = [](float d) { return radians(std::clamp(d, 0.0f, 180.0f)); };
     cone->setLimit(span(rj.swing1), span(rj.swing2), span(rj.twist));
+    cone->setParam(BT_CONSTRAINT_ERP, kJointErp, 0);
     return cone;
 }
 
@@ -112,13 +118,13 @@ void World::buildJoint(JointRecord& j) {
     btRigidBody& rbA = *a->rb;
     btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
     // The joint holds the two bodies as they are now.
-    const btTransform pivot = worldPose(node).transform() * frameInNode(j);
+    const btTransform pivot = rbA.getWorldTransform() * a->centerOfMass.inverse() * frameInNode(j);
     const btTransform frameA = rbA.getWorldTransform().inverse() * pivot;
     const btTransform frameB = b ? rbB.getWorldTransform().inverse() * pivot : pivot;
     if (j.kind == JointKind::Fixed) {
         auto fixed = std::make_unique<btFixedConstraint>(rbA, rbB, frameA, frameB);
         // Pull drift back hard: a fixed joint that visibly stretches reads as broken.
-        for (int axis = 0; axis < 6; ++axis) fixed->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
+        for (int axis = 0; axis < 6; ++axis) fixed->setParam(BT_CONSTRAINT_STOP_ERP, kJointErp, axis);
         j.constraint = std::move(fixed);
     } else {
         j.constraint = makeRagdollJoint(static_cast<RagdollJoint&>(*j.joint), rbA, rbB, frameA, frameB);

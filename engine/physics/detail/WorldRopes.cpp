@@ -68,24 +68,56 @@ void World::buildPendingRopes() {
         // Fixed first node: the anchor end.
         std::unique_ptr<btSoftBody> soft(
             btSoftBodyHelpers::CreateRope(*softInfo_, toBt(from), toBt(to), segments - 1, 1));
+        soft->m_materials[0]->m_kLST = std::clamp(rope.stiffness, 0.01f, 1.0f);
+        soft->m_cfg.piterations = 32;
+        soft->m_cfg.kAHR = 1.0f;
+        soft->m_cfg.kDP = 0.002f;
+        soft->setTotalMass(rope.ropeMass);
+        soft->setMass(0, 0.0f); // setTotalMass frees every node; the anchor end stays fixed
+        soft->getCollisionShape()->setMargin(0.05f);
+        if (ball) {
+            // The tied end weighs what the ball weighs: a light end node can barely pull a
+            // heavy ball, and the last link would stretch instead.
+            const int end = soft->m_nodes.size() - 1;
+            soft->setMass(end, ball->body->mass());
+            soft->appendAnchor(end, ball->rb.get(), true, 1.0f);
+        }
+        // Bullet would take the rest lengths from the starting positions; the rope's own
+        // length wins.
+        soft->updateConstants();
         const float rest = rope.length / static_cast<float>(segments);
         for (int i = 0; i < soft->m_links.size(); ++i) {
             soft->m_links[i].m_rl = rest;
             soft->m_links[i].m_c1 = rest * rest;
         }
-        soft->m_materials[0]->m_kLST = std::clamp(rope.stiffness, 0.01f, 1.0f);
-        soft->m_cfg.piterations = 16;
-        soft->m_cfg.kDP = 0.002f;
-        soft->setTotalMass(rope.ropeMass);
-        soft->setMass(0, 0.0f); // setTotalMass frees every node; the anchor end stays fixed
-        soft->getCollisionShape()->setMargin(0.05f);
-        if (ball) soft->appendAnchor(soft->m_nodes.size() - 1, ball->rb.get(), true, 1.0f);
+        soft->m_bUpdateRtCst = false;
         soft->setUserIndex(static_cast<int>(ObjectKind::Rope));
         soft->setUserPointer(&r);
         r.layer = rope.node().layer();
         r.ball = ball;
         dynamics_->addSoftBody(soft.get(), -1, -1);
         r.soft = std::move(soft);
+    }
+}
+
+void World::tetherRopeBalls() {
+    // Bullet's rope links stretch under a heavy ball (a chain of light nodes barely pulls a
+    // heavy end). A rope is never longer than its length, so the ball is held to that.
+    for (auto& rp : ropes_) {
+        RopeRecord& r = *rp;
+        if (!r.soft || !r.ball || !r.ball->inWorld || r.ball->kinematic) continue;
+        btRigidBody& rb = *r.ball->rb;
+        const btVector3 anchor = r.soft->m_nodes[0].m_x;
+        btTransform t = rb.getWorldTransform();
+        const btVector3 out = t.getOrigin() - anchor;
+        const btScalar distance = out.length();
+        const btScalar length = r.rope->length;
+        if (distance <= length || distance < SIMD_EPSILON) continue;
+        const btVector3 dir = out / distance;
+        t.setOrigin(anchor + dir * length);
+        rb.setWorldTransform(t);
+        const btScalar away = rb.getLinearVelocity().dot(dir);
+        if (away > 0) rb.setLinearVelocity(rb.getLinearVelocity() - dir * away);
     }
 }
 

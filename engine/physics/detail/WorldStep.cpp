@@ -43,11 +43,15 @@ int depthOf(const Node& node) {
 void World::step(float dt) {
     refreshStructure();
     pushPoses(true);
-    stepping_ = true;
+    // Joints and ropes hold their bodies as they are after the push.
+    buildPendingJoints();
+    buildPendingRopes();
     // One step of exactly dt: the engine's clock does the fixed stepping.
     dynamics_->stepSimulation(dt, 0, dt);
-    stepping_ = false;
-    if (!ropes_.empty()) softInfo_->m_sparsesdf.GarbageCollect();
+    if (!ropes_.empty()) {
+        softInfo_->m_sparsesdf.GarbageCollect();
+        tetherRopeBalls();
+    }
     pullPoses();
     contacts_.collect(*dispatcher_);
     contacts_.dispatch();
@@ -64,7 +68,7 @@ void World::pushPoses(bool beforeStep) {
             // Only the target pose: Bullet derives the velocity that pushes what is in the way
             // from the pose of the previous step.
             b.rb->setWorldTransform(worldPose(node).transform() * b.centerOfMass);
-        } else if (node.transformVersion() != b.syncedVersion) {
+        } else if (!b.simulated || node.transformVersion() != b.syncedVersion) {
             teleport(b);
         }
         if (beforeStep) {
@@ -111,6 +115,7 @@ void World::pullPoses() {
         const btTransform t = b.rb->getWorldTransform() * b.centerOfMass.inverse();
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         b.syncedVersion = node.transformVersion();
+        b.simulated = true;
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
@@ -169,6 +174,8 @@ bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::Raycas
     // Queries see what game code changed since the last step.
     refreshStructure();
     pushPoses(false);
+    buildPendingJoints();
+    buildPendingRopes();
     dynamics_->updateAabbs();
 
     const btVector3 from = toBt(origin);

@@ -1,0 +1,65 @@
+#include "PhysicsFixture.h"
+
+#include "engine/physics/Rope.h"
+
+#include <algorithm>
+
+namespace {
+
+using common::Vec3;
+using engine::Rope;
+
+TEST_F(PhysicsTest, RopeHoldsItsBallFromTheAnchorAndFollowsTheAnchor) {
+    engine::Node* anchor = scene->createNode("Anchor");
+    anchor->setPosition({0, 10, 0});
+    engine::Node* ballNode = ball("Ball", {0, 7, 0}, 0.3f);
+    auto* rope = scene->createNode("Rope")->addComponent<Rope>();
+    rope->anchor = anchor;
+    rope->ball = ballNode->getComponent<engine::RigidBody>();
+    rope->length = 3.0f;
+    rope->segments = 12;
+    rope->stiffness = 1.0f;
+    EXPECT_TRUE(rope->points().empty());
+    steps(150);
+
+    ASSERT_EQ(rope->points().size(), 13u);
+    EXPECT_EQ(rope->points().front(), Vec3(0, 10, 0));
+    // Hanging: the ball a rope's length below the anchor, not fallen away.
+    EXPECT_NEAR(Vec3::distance(ballNode->position(), anchor->position()), 3.0f, 0.15f);
+    EXPECT_NEAR(Vec3::distance(rope->points().back(), ballNode->position()), 0.0f, 0.05f);
+
+    // The anchor jumps two units: it carries the rope's first point at once, and the ball,
+    // once the rope has caught it, swings below its new place no further than the rope allows.
+    anchor->setPosition({2, 10, 0});
+    float farthest = 0.0f, rightmost = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        steps(1);
+        if (i > 25) farthest = std::max(farthest, Vec3::distance(ballNode->position(), anchor->position()));
+        rightmost = std::max(rightmost, ballNode->position().x);
+    }
+    EXPECT_EQ(rope->points().front(), Vec3(2, 10, 0));
+    EXPECT_LT(farthest, 3.3f);
+    EXPECT_GT(rightmost, 2.5f);
+
+    // Without its ball the rope still hangs from the anchor.
+    scene->destroy(ballNode);
+    steps(100);
+    ASSERT_EQ(rope->points().size(), 13u);
+    EXPECT_NEAR(rope->points().back().y, 7.0f, 0.3f);
+}
+
+TEST_F(PhysicsTest, RopeLengthIsItsRestLength) {
+    engine::Node* anchor = scene->createNode("Anchor");
+    anchor->setPosition({0, 10, 0});
+    // The ball starts 5 units away on a rope 2 long: it is pulled in.
+    engine::Node* ballNode = ball("Ball", {5, 10, 0}, 0.3f);
+    auto* rope = scene->createNode("Rope")->addComponent<Rope>();
+    rope->anchor = anchor;
+    rope->ball = ballNode->getComponent<engine::RigidBody>();
+    rope->length = 2.0f;
+    rope->segments = 8;
+    steps(400);
+    EXPECT_NEAR(Vec3::distance(ballNode->position(), anchor->position()), 2.0f, 0.2f);
+}
+
+} // namespace
