@@ -8,9 +8,9 @@
 
 namespace surface_test {
 
-// One headless play-through of a scene by the real ragtap executable: an input script in,
-// the trace, the log and the analytics events out. Files live in a fresh folder that goes
-// with the object.
+// One headless play-through of a game scene by the real ragtap executable: a pointer script
+// in; the trace, the log and the analytics events out. Its files live in a folder of its
+// own that goes with the object.
 class ScenarioRun {
 public:
     struct Play {
@@ -25,10 +25,10 @@ public:
     ScenarioRun(const ScenarioRun&) = delete;
     ScenarioRun& operator=(const ScenarioRun&) = delete;
 
-    int exitCode() const { return exitCode_; }
+    int status() const { return status_; }
+    const std::string& errors() const { return errors_; }
     // One object per physics step: {"step": N, "objects": {...}}.
     const std::vector<nlohmann::json>& trace() const { return trace_; }
-    const std::string& log() const { return log_; }
     // How many log lines have exactly this text.
     int logCount(const std::string& text) const;
     // The analytics event names, in order.
@@ -36,9 +36,10 @@ public:
 
 private:
     std::filesystem::path dir_;
-    int exitCode_ = -1;
+    int status_ = -1;
+    std::string errors_;
     std::vector<nlohmann::json> trace_;
-    std::string log_;
+    std::vector<std::string> log_;
 };
 
 } // namespace surface_test
