@@ -145,20 +145,44 @@ TEST(MeshDraw, WithoutAMainCameraNothingIsDrawnAndReleasesAreIgnored) {
     EXPECT_EQ(stage.countNodes("SurfaceStroke"), 0);
 }
 
-TEST(MeshDraw, WithoutATemplateTheEventsPassNoBuilderAndTheDrawerStillClears) {
-    SurfaceStage stage({Consumer::PhysicsDrawer, true, {{"meshMakerObject", nullptr}}});
-    StrokeRecorder& rec = stage.recorder();
-    stage.stroke({{0, 0, 0}, {1, 0, 0}});
-    ASSERT_EQ(rec.finished.size(), 1u);
-    EXPECT_FALSE(rec.started[0].maker);
-    EXPECT_FALSE(rec.finished[0].maker);
-    const engine::Ref<engine::LineRenderer> firstLine = rec.finished[0].line;
-    EXPECT_TRUE(firstLine);
+// No builder comes from an unset template, nor from one without a MeshMaker (the skull).
+TEST(MeshDraw, WithoutABuilderTemplateTheEventsPassNoBuilderAndTheDrawerStillClears) {
+    for (const nlohmann::json& tmpl : {nlohmann::json(nullptr), nlohmann::json("Skull")}) {
+        SCOPED_TRACE(tmpl.dump());
+        SurfaceStage stage({Consumer::PhysicsDrawer, true, {{"meshMakerObject", tmpl}}});
+        StrokeRecorder& rec = stage.recorder();
+        stage.stroke({{0, 0, 0}, {1, 0, 0}});
+        ASSERT_EQ(rec.finished.size(), 1u);
+        EXPECT_FALSE(rec.started[0].maker);
+        EXPECT_FALSE(rec.finished[0].maker);
+        const engine::Ref<engine::LineRenderer> firstLine = rec.finished[0].line;
+        EXPECT_TRUE(firstLine);
 
-    // The drawer recorded the preview, so the next stroke removes it.
-    stage.press({0, 2, 0});
-    EXPECT_FALSE(firstLine);
-    EXPECT_EQ(stage.countNodes("StrokeLine"), 1);
+        // The drawer recorded the preview, so the next stroke removes it.
+        stage.press({0, 2, 0});
+        EXPECT_FALSE(firstLine);
+        EXPECT_EQ(stage.countNodes("StrokeLine"), 1);
+    }
+}
+
+TEST(MeshDraw, ThePreviewTakesItsWidthAndMaterialFromTheFieldsOrIsLeftOut) {
+    SurfaceStage shown({Consumer::PhysicsDrawer, true,
+                        {{"lineWidth", {{0, 0.12}, {1, 0.02}}}, {"lineMaterial", {{"color", {1, 0, 0, 1}}}}}});
+    shown.press({0, 0, 0});
+    const engine::Ref<engine::LineRenderer> line = shown.recorder().started[0].line;
+    ASSERT_TRUE(line);
+    // The preview draws one width, the curve's at the start of the line.
+    EXPECT_FLOAT_EQ(line->width, 0.12f);
+    ASSERT_TRUE(line->material);
+    EXPECT_EQ(line->material->color, (common::ColorRGBA{1, 0, 0, 1}));
+
+    SurfaceStage hidden({Consumer::PhysicsDrawer, true, {{"drawLine", false}}});
+    hidden.stroke({{0, 0, 0}, {1, 0, 0}});
+    EXPECT_FALSE(hidden.recorder().started[0].line);
+    EXPECT_FALSE(hidden.recorder().finished[0].line);
+    EXPECT_EQ(hidden.countNodes("StrokeLine"), 0);
+    // The shape is drawn and made solid all the same.
+    EXPECT_NE(hidden.recorder().finished[0].maker->node().getComponent<engine::MeshCollider>(), nullptr);
 }
 
 } // namespace
