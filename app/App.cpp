@@ -109,15 +109,6 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
 
-    std::unique_ptr<LogFile> logFile;
-    if (!cl.logFile.empty()) {
-        logFile = std::make_unique<LogFile>(cl.logFile);
-        if (!logFile->ok()) {
-            std::fprintf(stderr, "ragtap: cannot write the log file %s\n", cl.logFile.c_str());
-            return 1;
-        }
-    }
-
     // The script is checked whole before anything runs.
     std::optional<engine::InputScript> script;
     if (!cl.inputFile.empty()) {
@@ -125,6 +116,15 @@ int run(const std::vector<std::string>& args) {
         if (!script) {
             std::fprintf(stderr, "ragtap: %s\n", error.c_str());
             return 2;
+        }
+    }
+
+    std::unique_ptr<LogFile> logFile;
+    if (!cl.logFile.empty()) {
+        logFile = std::make_unique<LogFile>(cl.logFile);
+        if (!logFile->ok()) {
+            std::fprintf(stderr, "ragtap: cannot write the log file %s\n", cl.logFile.c_str());
+            return 1;
         }
     }
 
@@ -159,6 +159,10 @@ int run(const std::vector<std::string>& args) {
 
     if (!cl.screenshotFile.empty() && !display.renderer()->writeScreenshot(cl.screenshotFile, error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        return 1;
+    }
+    if (trace && !trace->ok()) {
+        std::fprintf(stderr, "ragtap: the trace file %s could not be written in full\n", cl.traceFile.c_str());
         return 1;
     }
     return 0;

@@ -19,6 +19,8 @@ class Trace {
 public:
     Trace(const std::string& file, std::vector<std::string> watch, std::string& error);
     void write(engine::Runtime& runtime, long long step);
+    // False once a line could not be written (a full disk, a closed pipe).
+    bool ok() { return static_cast<bool>(out_.flush()); }
 
 private:
     struct Watch {

@@ -108,7 +108,10 @@ void PathMover::MoveNext(engine::Node* i) {
     seq.append(engine::tween::localPath(node(), {p0, p1, p2}, kTravelSeconds, kPathResolution)
                    .setEase(engine::Ease::Linear));
     followerMoving(1);
-    seq.appendCallback([this] { arrive(); });
+    // The sequence lives as long as the node; this component may be gone before it ends.
+    seq.appendCallback([self = engine::Ref<PathMover>(this)] {
+        if (PathMover* mover = self.get()) mover->arrive();
+    });
 }
 
 void PathMover::arm() {

@@ -20,6 +20,8 @@ float wrap360(float degrees) {
 }
 
 std::uint8_t channelToByte(float c) {
+    // NaN would pass the clamp and make the conversion undefined: it counts as 0.
+    if (std::isnan(c)) return 0;
     const float scaled = std::clamp(c, 0.0f, 1.0f) * 255.0f;
     // nearbyint follows the current rounding mode; the default is to nearest, ties to even.
     return static_cast<std::uint8_t>(std::nearbyint(scaled));

@@ -9,6 +9,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+
 namespace penloom {
 
 using common::Vec2;
@@ -120,20 +122,20 @@ void MeshMaker::CreateEndPoints() {
 
 void MeshMaker::BuildTube() {
     const std::size_t n = positions.size();
-    vertices_.clear();
-    uvs_.clear();
-    indices_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        AddCorners(i);
-        if (i == 0)
-            for (int k = 5; k >= 0; --k) indices_.push_back(kCapCorners[k]);
-        if (i == n - 1) {
-            const auto m = static_cast<std::uint32_t>(4 * (n - 1));
-            for (std::uint32_t corner : kCapCorners) indices_.push_back(m + corner);
-        }
+    // Sized once and written in place: the buffers only grow while a stroke gets longer.
+    vertices_.resize(4 * n);
+    uvs_.resize(4 * n);
+    indices_.resize(12 + 24 * (n - 1));
+    std::uint32_t* caps = indices_.data();
+    for (std::size_t i = 0; i < n; ++i) AddCorners(i);
+    // The start cap reads the corner table backwards, the end cap forwards.
+    const auto m = static_cast<std::uint32_t>(4 * (n - 1));
+    for (int k = 0; k < 6; ++k) {
+        caps[k] = kCapCorners[5 - k];
+        caps[6 + k] = m + kCapCorners[k];
     }
     for (std::size_t i = 1; i < n; ++i)
-        AddSegment(static_cast<std::uint32_t>(4 * (i - 1)), static_cast<std::uint32_t>(4 * i));
+        AddSegment(static_cast<std::uint32_t>(4 * (i - 1)), static_cast<std::uint32_t>(4 * i), caps + 12 + 24 * (i - 1));
 }
 
 void MeshMaker::AddCorners(std::size_t i) {
@@ -144,21 +146,22 @@ void MeshMaker::AddCorners(std::size_t i) {
     const Vec3 side = Vec3::cross(upside, directionOf(d));
     const Vec3 across = side * (size.x / 10.0f);
     const Vec3 up = upside * (size.y / 3.0f);
-    vertices_.push_back(p + across + up + offset);
-    vertices_.push_back(p + across - up + offset);
-    vertices_.push_back(p - across - up + offset);
-    vertices_.push_back(p - across + up + offset);
-    uvs_.insert(uvs_.end(), std::begin(kCornerUV), std::end(kCornerUV));
+    Vec3* corner = vertices_.data() + 4 * i;
+    corner[0] = p + across + up + offset;
+    corner[1] = p + across - up + offset;
+    corner[2] = p - across - up + offset;
+    corner[3] = p - across + up + offset;
+    std::copy(std::begin(kCornerUV), std::end(kCornerUV), uvs_.data() + 4 * i);
 }
 
-void MeshMaker::AddSegment(std::uint32_t a, std::uint32_t b) {
+void MeshMaker::AddSegment(std::uint32_t a, std::uint32_t b, std::uint32_t* out) {
     const std::uint32_t faces[24] = {
         b + 1, a + 1, b,     a,     b,     a + 1, // corners 0 and 1
         a + 3, b,     a,     b,     a + 3, b + 3, // corners 3 and 0
         a + 3, b + 2, b + 3, b + 2, a + 3, a + 2, // corners 2 and 3
         b + 2, a + 2, b + 1, a + 2, a + 1, b + 1, // corners 1 and 2
     };
-    indices_.insert(indices_.end(), std::begin(faces), std::end(faces));
+    std::copy(std::begin(faces), std::end(faces), out);
 }
 
 void MeshMaker::UploadMesh() {

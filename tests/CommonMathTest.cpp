@@ -101,7 +101,8 @@ TEST(Color, ToBytesClampsAndRoundsHalfToEven) {
     struct Case { float in; std::uint8_t want; };
     // 0.5 * 255 = 127.5 -> 128 (even); 2.5/255 * 255 = 2.5 -> 2; 3.5 -> 4.
     const Case cases[] = {{0.0f, 0}, {1.0f, 255}, {-0.2f, 0}, {1.7f, 255},
-                          {0.5f, 128}, {2.5f / 255.0f, 2}, {3.5f / 255.0f, 4}, {0.2f, 51}};
+                          {0.5f, 128}, {2.5f / 255.0f, 2}, {3.5f / 255.0f, 4}, {0.2f, 51},
+                          {std::nanf(""), 0}, {INFINITY, 255}};
     for (const Case& c : cases) EXPECT_EQ(ColorRGBA(c.in, c.in, c.in, c.in).toBytes().r, c.want) << c.in;
     EXPECT_EQ(ColorRGBA::fromBytes({255, 0, 51, 255}), ColorRGBA(1, 0, 0.2f, 1));
 }

@@ -45,24 +45,40 @@ void Mesh::setUVs(const std::vector<Vec2>& uv) {
 }
 
 void Mesh::setTriangles(const std::vector<std::uint32_t>& indices) {
-    indices_.clear();
     // Indices past the vertex list would read out of bounds in every consumer; drop whole
-    // triangles that name one.
+    // triangles that name one. The usual case, all valid, is one pass and one copy.
     const auto n = static_cast<std::uint32_t>(vertices_.size());
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-        if (indices[i] < n && indices[i + 1] < n && indices[i + 2] < n)
-            indices_.insert(indices_.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    const std::size_t whole = indices.size() - indices.size() % 3;
+    std::uint32_t highest = 0;
+    for (std::size_t i = 0; i < whole; ++i) highest = std::max(highest, indices[i]);
+    if (whole == 0 || highest < n) {
+        indices_.assign(indices.begin(), indices.begin() + static_cast<std::ptrdiff_t>(whole));
+    } else {
+        indices_.clear();
+        for (std::size_t i = 0; i < whole; i += 3)
+            if (indices[i] < n && indices[i + 1] < n && indices[i + 2] < n)
+                indices_.insert(indices_.end(), {indices[i], indices[i + 1], indices[i + 2]});
+    }
     ++version_;
 }
 
 void Mesh::recalculateNormals() {
     normals_.assign(vertices_.size(), Vec3{});
-    for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
-        const Vec3 a = vertices_[indices_[i]], b = vertices_[indices_[i + 1]], c = vertices_[indices_[i + 2]];
-        const Vec3 n = Vec3::cross(b - a, c - a); // length is twice the area: area weighting
-        for (int k = 0; k < 3; ++k) normals_[indices_[i + k]] += n;
+    const Vec3* v = vertices_.data();
+    Vec3* out = normals_.data();
+    const std::uint32_t* idx = indices_.data();
+    const std::size_t count = indices_.size();
+    for (std::size_t i = 0; i + 2 < count; i += 3) {
+        const std::uint32_t ia = idx[i], ib = idx[i + 1], ic = idx[i + 2];
+        const Vec3 n = Vec3::cross(v[ib] - v[ia], v[ic] - v[ia]); // twice the area: area weighting
+        out[ia] += n;
+        out[ib] += n;
+        out[ic] += n;
     }
-    for (Vec3& n : normals_) n = n.normalized();
+    for (Vec3& n : normals_) {
+        const float sq = n.sqrMagnitude();
+        n = sq > 1e-10f ? n * (1.0f / std::sqrt(sq)) : Vec3{};
+    }
     ++version_;
 }
 
@@ -89,8 +105,12 @@ void Mesh::recalculateBounds() {
     if (vertices_.empty()) {
         bounds_ = {};
     } else {
-        bounds_ = {vertices_.front(), vertices_.front()};
-        for (const Vec3& v : vertices_) bounds_.encapsulate(v);
+        Vec3 lo = vertices_.front(), hi = lo;
+        for (const Vec3& v : vertices_) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+        bounds_ = {lo, hi};
     }
     ++version_;
 }

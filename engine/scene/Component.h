@@ -77,3 +77,7 @@ private:
 };
 
 } // namespace engine
+
+// Reference fields need Node complete (to find a component on a named node); including it
+// here makes every component that declares a Ref field get it, in any build type.
+#include "engine/scene/Node.h"

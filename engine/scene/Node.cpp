@@ -56,8 +56,27 @@ void Node::setLocalScale(Vec3 s) {
     touchTransform();
 }
 
+Node::WorldPose Node::worldPose() const {
+    // One walk from the root down: asking each parent for its own world values would cost
+    // the square of the depth.
+    constexpr int kChain = 64;
+    const Node* chain[kChain];
+    int depth = 0;
+    for (const Node* n = this; n && depth < kChain; n = n->parent_) chain[depth++] = n;
+    // Deeper hierarchies than the chain holds start from the pose of the part above it.
+    const Node* above = chain[depth - 1]->parent_;
+    WorldPose pose = above ? above->worldPose() : WorldPose{Vec3{}, Quat{}, Vec3::one()};
+    for (int i = depth - 1; i >= 0; --i) {
+        const Node* n = chain[i];
+        pose.position = pose.position + pose.rotation * Vec3::scale(pose.scale, n->localPosition_);
+        pose.rotation = pose.rotation * n->localRotation_;
+        pose.scale = Vec3::scale(pose.scale, n->localScale_);
+    }
+    return pose;
+}
+
 Vec3 Node::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    return parent_ ? worldPose().position : localPosition_;
 }
 
 Quat Node::rotation() const {
@@ -69,11 +88,13 @@ Vec3 Node::lossyScale() const {
 }
 
 Vec3 Node::transformPoint(Vec3 local) const {
-    return position() + rotation() * Vec3::scale(lossyScale(), local);
+    const WorldPose w = worldPose();
+    return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
 Vec3 Node::inverseTransformPoint(Vec3 world) const {
-    return divide(rotation().inverse() * (world - position()), lossyScale());
+    const WorldPose w = worldPose();
+    return divide(w.rotation.inverse() * (world - w.position), w.scale);
 }
 
 void Node::setPosition(Vec3 p) {

@@ -58,6 +58,13 @@ public:
     common::Vec3 forward() const { return rotation() * common::Vec3::forward(); }
     common::Vec3 up() const { return rotation() * common::Vec3::up(); }
     common::Vec3 right() const { return rotation() * common::Vec3::right(); }
+    // World position, rotation and lossy scale in one walk up the hierarchy.
+    struct WorldPose {
+        common::Vec3 position;
+        common::Quat rotation;
+        common::Vec3 scale;
+    };
+    WorldPose worldPose() const;
     common::Vec3 transformPoint(common::Vec3 local) const;
     common::Vec3 inverseTransformPoint(common::Vec3 world) const;
     // Rotates about the node's own axes by Euler angles in degrees.

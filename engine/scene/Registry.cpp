@@ -2,6 +2,8 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -12,6 +14,12 @@ ComponentRegistry& ComponentRegistry::instance() {
 
 ComponentRegistry::Entry& ComponentRegistry::add(const std::string& name, std::type_index type,
                                                  Factory create) {
+    const auto known = byType_.find(type);
+    if (auto it = byName_.find(name); it != byName_.end() && (known == byType_.end() || known->second != &it->second)) {
+        // Two classes under one name would make scene files build the wrong one.
+        std::fprintf(stderr, "ragtap: two component types are registered as '%s'; rename one\n", name.c_str());
+        std::abort();
+    }
     Entry& e = byName_[name];
     e.name = name;
     e.create = create;

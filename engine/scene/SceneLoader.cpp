@@ -79,7 +79,9 @@ class NodeIndex {
 public:
     void add(const std::string& id, Node* n) {
         auto [it, fresh] = byId_.emplace(id, n);
-        if (!fresh) it->second = nullptr; // ambiguous: refused if referenced
+        // Two nodes under one id are ambiguous and refused if referenced; the same node met
+        // again (a template's child overridden by name) is not.
+        if (!fresh && it->second != n) it->second = nullptr;
     }
 
     // "id" or "id/child/child"; null with `why` set when not found.

@@ -13,10 +13,10 @@ class SequenceState;
 
 // A handle to tweens and callbacks played one after the other, made by tween::sequence().
 // The rules of Tween.h hold for the whole sequence: it plays from the next tween update,
-// dies with its owner node and with the target of any tween in it (no callback runs after
-// that), and the handle is safe to keep.
+// dies with its owner (component or node) and with the target of any tween in it (no
+// callback runs after that), and the handle is safe to keep.
 //
-//   seq = engine::tween::sequence(node());
+//   seq = engine::tween::sequence(*this); // dies with this component
 //   seq.append(engine::tween::moveY(node(), 4.0f, 0.85f));
 //   seq.append(engine::tween::moveY(node(), low, 0.85f).setEase(engine::Ease::InSine));
 //   seq.setLoops(-1);

@@ -111,10 +111,16 @@ Tween floatTo(Node& owner, std::function<float()> get, std::function<void(float)
     return floatTween(owner.scene(), owner.id(), std::move(get), std::move(set), end, duration);
 }
 
-Sequence sequence(Node& owner) {
-    auto state = std::make_shared<detail::SequenceState>(owner.id());
-    owner.scene().system<TweenSystem>().add(state);
+namespace {
+Sequence startSequence(Scene& scene, ObjectId owner) {
+    auto state = std::make_shared<detail::SequenceState>(owner);
+    scene.system<TweenSystem>().add(state);
     return Sequence(state);
 }
+} // namespace
+
+Sequence sequence(Component& owner) { return startSequence(owner.scene(), owner.id()); }
+
+Sequence sequence(Node& owner) { return startSequence(owner.scene(), owner.id()); }
 
 } // namespace engine::tween

@@ -49,7 +49,10 @@ Tween floatTo(Component& owner, std::function<float()> get, std::function<void(f
               float duration);
 Tween floatTo(Node& owner, std::function<float()> get, std::function<void(float)> set, float end, float duration);
 
-// An empty sequence that dies with `owner`.
+// An empty sequence that dies with `owner`. Owned by the component whose methods its
+// callbacks call, it can never call one that is gone, even when only the component is
+// destroyed.
+Sequence sequence(Component& owner);
 Sequence sequence(Node& owner);
 
 } // namespace tween

@@ -45,6 +45,14 @@ TEST_F(Scenario, TheMenuRunsHeadlessAndExitsZero) {
     EXPECT_EQ(play({"--frames", "3"}).status, 0); // the menu is the default scene
 }
 
+TEST_F(Scenario, ASceneThatOpensWithATemplateRunsAndExitsCleanly) {
+    // The template is loaded before any node exists; the sanitizer pass of this test once
+    // caught its nodes being released at exit after the table of object handles.
+    const RagtapRun run = play({"--scene", "planks", "--frames", "5"}, {{"RAGTAP_ASSETS", kTestAssets}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(Scenario, ListsTheScenes) {
     RagtapRun run = runRagtap({"--list-scenes"}, dir);
     EXPECT_EQ(run.status, 0);
@@ -53,7 +61,7 @@ TEST_F(Scenario, ListsTheScenes) {
 
     run = runRagtap({"--list-scenes"}, dir, {{"RAGTAP_ASSETS", kTestAssets}});
     EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_type", "half",
-                                                        "plain", "second"}));
+                                                        "plain", "planks", "second"}));
 }
 
 TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
@@ -115,7 +123,7 @@ TEST_F(Scenario, AMalformedInputScriptIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("input script line 3: unknown event 'lift'"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(trace));
-    EXPECT_EQ(readFile(log), "");
+    EXPECT_FALSE(fs::exists(log));
 
     std::ofstream(dir / "good.txt") << "0 down 540 960\n1 move 500 900\n3 up\n";
     EXPECT_EQ(play({"--input", (dir / "good.txt").string(), "--frames", "5"}).status, 0);
@@ -130,6 +138,12 @@ TEST_F(Scenario, ACorruptStoreIsReportedOnceAndLeftForTheRecord) {
     for (const auto& l : run.errLines()) reports += l.find("is corrupt") != std::string::npos;
     EXPECT_EQ(reports, 1) << run.err;
     EXPECT_EQ(readFile(dir / "data" / "prefs.json"), "{\"SLevel\": 4");
+}
+
+TEST_F(Scenario, ATraceThatCannotBeWrittenInFullEndsWithStatusOne) {
+    const RagtapRun run = play({"--frames", "60", "--trace", "/dev/full", "--watch", "Menu"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("could not be written in full"), std::string::npos) << run.err;
 }
 
 TEST_F(Scenario, ABadCommandLineGetsTheUsageAndStatusTwo) {

@@ -220,7 +220,13 @@ TEST_F(TweenTest, DiesWithItsNodeWithoutCallbacks) {
     engine::Sequence moving = tween::sequence(*node);
     moving.append(tween::scaleTo(*other, {2, 2, 2}, 0.5f)).appendCallback([&] { called = true; });
     engine::Tween alone = tween::punchScale(*other, {1, 1, 1}, 0.5f);
+    // Owned by a component that is destroyed while its node lives on.
+    auto* fader = node->addComponent<Fader>();
+    engine::Sequence ownedByComponent = tween::sequence(*fader);
+    ownedByComponent.append(tween::scaleTo(*node, {2, 2, 2}, 0.5f)).appendCallback([&] { called = true; });
     frames(10);
+    scene().destroy(fader);
+    EXPECT_FALSE(ownedByComponent.isActive());
 
     scene().destroy(other);
     EXPECT_FALSE(moving.isActive()); // at once, not at the next update

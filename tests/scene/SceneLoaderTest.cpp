@@ -166,6 +166,12 @@ TEST_F(SceneLoad, CopiesTemplatesAndOverridesThem) {
     EXPECT_FALSE(box->findChild("Hidden")->activeSelf());
     EXPECT_EQ(box->children().size(), 3u);
     EXPECT_EQ(r.scene->find("Pointer")->getComponent<Everything>()->target.get(), lid);
+    // "Lid" was indexed by the copy and again by its override: still one node, not ambiguous.
+    auto byName = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "Box", "template": "Crate", "children": [{"name": "Lid", "tag": "Top"}]},
+                      {"name": "P", "components": [{"type": "TestEverything", "target": "Lid"}]}]})",
+        "lid.json", "lid", nullptr);
+    ASSERT_TRUE(byName.scene) << byName.error;
 
     // The resource itself is loaded once and never changed by the overrides.
     auto crate = engine::Resources::load("Crate");

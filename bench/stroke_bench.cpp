@@ -1,0 +1,133 @@
+// Stroke building speed: the tube rebuild of a MeshMaker for 100, 1,000 and 10,000 points
+// (goal: at least 50 million vertices a second, and no allocation once a stroke's buffers
+// have grown), and a whole 1,000-point stroke drawn frame by frame through the drawing
+// panel, preview line and mesh rebuilt on every frame as in play.
+
+#include "drawing/MeshDrawCanvas.h"
+#include "drawing/MeshMaker.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+std::atomic<long long> allocations{0};
+} // namespace
+
+// Every allocation of the process is counted, so that a rebuild that allocates shows. The
+// replaced operators pair malloc with free, which the compiler cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void loadScene(engine::Runtime& rt, const std::string& json) {
+    auto loaded = engine::SceneLoader::loadSceneFromText(json, "bench.json", "bench", &rt);
+    if (!loaded.scene) throw std::runtime_error(loaded.error);
+    rt.setScene(std::move(loaded.scene));
+}
+
+void frame(engine::Runtime& rt, void (*feed)(engine::Input&, int), int i) {
+    rt.input().beginFrame();
+    if (feed) feed(rt.input(), i);
+    rt.frame(1.0f / 60.0f);
+}
+
+// A wandering stroke in the builder's x-z plane, one point per 0.02 units.
+std::vector<common::Vec3> strokePoints(int n) {
+    std::vector<common::Vec3> points;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) * 0.02f;
+        points.push_back({t, 0.0f, std::sin(t * 3.0f)});
+    }
+    return points;
+}
+
+void MeshMakerUpdateVisual(benchmark::State& state) {
+    engine::Runtime rt;
+    loadScene(rt, R"({"nodes": [{"name": "Maker", "components": [{"type": "MeshMaker", "drawOnStart": false}]}]})");
+    frame(rt, nullptr, 0);
+    auto* maker = rt.scene()->find("Maker")->getComponent<penloom::MeshMaker>();
+    const auto points = strokePoints(static_cast<int>(state.range(0)));
+    maker->SetPositions(points); // the first build grows the buffers
+
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        maker->SetPositions(points);
+        benchmark::ClobberMemory();
+    }
+    const double rebuilds = static_cast<double>(state.iterations());
+    state.counters["allocs_per_rebuild"] = static_cast<double>(allocations.load() - before) / rebuilds;
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 4);
+    state.SetLabel("items = vertices");
+}
+BENCHMARK(MeshMakerUpdateVisual)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The drawing panel over the lower screen, building strokes from the game's leg template
+// (whose collider is rebuilt with the mesh), the mesh rebuilt every frame or only at the lift.
+std::string panelScene(bool drawMeshRuntime) {
+    return std::string(R"({"nodes": [
+  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+    {"name": "Panel", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "anchoredPosition": [100, 100], "sizeDelta": [880, 500]},
+      {"type": "Image"},
+      {"type": "MeshDrawCanvas", "meshMakerObject": "LegMaker", "meshMakerDistanceScale": 0.005,
+       "minVertDistance": 0.5, "drawMeshRuntime": )") +
+           (drawMeshRuntime ? "true" : "false") + "}]}]}]}";
+}
+
+constexpr int kStrokePoints = 1000;
+
+// One point a frame, 0.8 pixels apart along a wave across the panel.
+common::Vec2 pointerAt(int i) {
+    const float t = static_cast<float>(i);
+    return {120.0f + t * 0.8f, 350.0f + 200.0f * std::sin(t * 0.01f)};
+}
+
+void StrokeThroughDrawCanvas(benchmark::State& state) {
+    engine::Runtime rt;
+    loadScene(rt, panelScene(state.range(0) != 0));
+    frame(rt, nullptr, 0);
+    double slowestFrameUs = 0;
+    for (auto _ : state) {
+        frame(rt, [](engine::Input& in, int) { in.pointerDown(pointerAt(0)); }, 0);
+        for (int i = 0; i < kStrokePoints; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            frame(rt, [](engine::Input& in, int k) { in.pointerMove(pointerAt(k)); }, i);
+            const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+            slowestFrameUs = std::max(slowestFrameUs, took.count());
+        }
+        frame(rt, [](engine::Input& in, int) { in.pointerUp(); }, 0);
+        // The panel leaves every stroke in the scene; clear them so each one starts alike.
+        state.PauseTiming();
+        for (engine::Node* n : std::vector<engine::Node*>(rt.scene()->roots()))
+            if (n->name() == "StartPoint") rt.scene()->destroy(n);
+        for (engine::Node* n : std::vector<engine::Node*>(rt.scene()->find("Panel")->children())) rt.scene()->destroy(n);
+        frame(rt, nullptr, 0);
+        state.ResumeTiming();
+    }
+    state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * (kStrokePoints + 2),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["slowest_frame_us"] = slowestFrameUs;
+}
+BENCHMARK(StrokeThroughDrawCanvas)->ArgName("drawMeshRuntime")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
