@@ -89,6 +89,8 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     for (const std::string& line : linesOf(readFile(dir / "trace.jsonl"))) out.steps.push_back(nlohmann::json::parse(line));
     out.log = linesOf(readFile(dir / "log.txt"));
     if (fs::exists(dir / "data" / "prefs.json")) out.prefs = nlohmann::json::parse(readFile(dir / "data" / "prefs.json"));
+    for (const std::string& line : linesOf(readFile(dir / "data" / "analytics.jsonl")))
+        out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
     fs::remove_all(dir);
     return out;
 }

@@ -18,6 +18,7 @@ struct PlayThrough {
     std::vector<nlohmann::json> steps;  // one trace line per physics step, the first for step 1
     std::vector<std::string> log;       // "STEP LEVEL TEXT"
     nlohmann::json prefs;               // prefs.json after the run; null when none was written
+    std::vector<std::string> events;    // the analytics events of analytics.jsonl, in order
 
     // Whether the watched node was in the scene after physics step `step` (1-based).
     bool has(int step, const std::string& node) const;
