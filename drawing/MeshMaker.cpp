@@ -166,9 +166,10 @@ void MeshMaker::AddSegment(std::uint32_t a, std::uint32_t b, std::uint32_t* out)
 
 void MeshMaker::UploadMesh() {
     createdMesh->clear();
-    createdMesh->setVertices(vertices_);
-    createdMesh->setUVs(uvs_);
-    createdMesh->setTriangles(indices_);
+    // Exchanged, not copied: the buffers come back to be refilled by the next rebuild.
+    createdMesh->exchangeVertices(vertices_);
+    createdMesh->exchangeUVs(uvs_);
+    createdMesh->exchangeTriangles(indices_);
     createdMesh->recalculateNormals();
     createdMesh->recalculateTangents();
     createdMesh->recalculateBounds();

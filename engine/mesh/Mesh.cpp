@@ -29,6 +29,7 @@ void Mesh::clear() {
     uvs_.clear();
     normals_.clear();
     tangents_.clear();
+    tangentsPending_ = false;
     indices_.clear();
     bounds_ = {};
     ++version_;
@@ -41,6 +42,28 @@ void Mesh::setVertices(const std::vector<Vec3>& v) {
 
 void Mesh::setUVs(const std::vector<Vec2>& uv) {
     uvs_.assign(uv.begin(), uv.end());
+    ++version_;
+}
+
+void Mesh::exchangeVertices(std::vector<Vec3>& v) {
+    vertices_.swap(v);
+    ++version_;
+}
+
+void Mesh::exchangeUVs(std::vector<Vec2>& uv) {
+    uvs_.swap(uv);
+    ++version_;
+}
+
+void Mesh::exchangeTriangles(std::vector<std::uint32_t>& indices) {
+    const auto n = static_cast<std::uint32_t>(vertices_.size());
+    const bool whole = indices.size() % 3 == 0;
+    const bool valid = whole && std::all_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i < n; });
+    if (!valid) {
+        setTriangles(indices); // filters what cannot be drawn
+        return;
+    }
+    indices_.swap(indices);
     ++version_;
 }
 
@@ -64,9 +87,11 @@ void Mesh::setTriangles(const std::vector<std::uint32_t>& indices) {
 
 void Mesh::recalculateNormals() {
     normals_.assign(vertices_.size(), Vec3{});
-    const Vec3* v = vertices_.data();
-    Vec3* out = normals_.data();
-    const std::uint32_t* idx = indices_.data();
+    // The buffers never overlap; saying so lets the compiler keep vertices in registers
+    // across the stores into the normals.
+    const Vec3* __restrict v = vertices_.data();
+    Vec3* __restrict out = normals_.data();
+    const std::uint32_t* __restrict idx = indices_.data();
     const std::size_t count = indices_.size();
     for (std::size_t i = 0; i + 2 < count; i += 3) {
         const std::uint32_t ia = idx[i], ib = idx[i + 1], ic = idx[i + 2];
@@ -83,6 +108,13 @@ void Mesh::recalculateNormals() {
 }
 
 void Mesh::recalculateTangents() {
+    tangentsPending_ = true;
+    ++version_;
+}
+
+const std::vector<Vec3>& Mesh::tangents() const {
+    if (!tangentsPending_) return tangents_;
+    tangentsPending_ = false;
     tangents_.assign(vertices_.size(), Vec3{});
     if (uvs_.size() == vertices_.size()) {
         for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
@@ -98,7 +130,7 @@ void Mesh::recalculateTangents() {
         }
     }
     for (Vec3& t : tangents_) t = t.normalized();
-    ++version_;
+    return tangents_;
 }
 
 void Mesh::recalculateBounds() {

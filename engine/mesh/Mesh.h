@@ -40,15 +40,23 @@ public:
     void setVertices(const std::vector<common::Vec3>& v);
     void setUVs(const std::vector<common::Vec2>& uv);
     void setTriangles(const std::vector<std::uint32_t>& indices);
+    // The same as the setters, but the mesh takes the caller's buffer and hands its old one
+    // back in its place: a builder that refills its buffers every frame then neither copies
+    // nor allocates. The vertices go in before the triangles that index them.
+    void exchangeVertices(std::vector<common::Vec3>& v);
+    void exchangeUVs(std::vector<common::Vec2>& uv);
+    void exchangeTriangles(std::vector<std::uint32_t>& indices);
     // Area-weighted vertex normals from the triangles (shared vertices are smoothed).
     void recalculateNormals();
+    // Tangents are worked out when first read after this call: nothing draws with them
+    // yet, and a stroke rebuilt every frame should not pay for them each time.
     void recalculateTangents();
     void recalculateBounds();
 
     const std::vector<common::Vec3>& vertices() const { return vertices_; }
     const std::vector<common::Vec2>& uvs() const { return uvs_; }
     const std::vector<common::Vec3>& normals() const { return normals_; }
-    const std::vector<common::Vec3>& tangents() const { return tangents_; }
+    const std::vector<common::Vec3>& tangents() const;
     const std::vector<std::uint32_t>& triangles() const { return indices_; }
     const Bounds& bounds() const { return bounds_; }
     std::size_t triangleCount() const { return indices_.size() / 3; }
@@ -68,7 +76,8 @@ private:
     std::vector<common::Vec3> vertices_;
     std::vector<common::Vec2> uvs_;
     std::vector<common::Vec3> normals_;
-    std::vector<common::Vec3> tangents_;
+    mutable std::vector<common::Vec3> tangents_;
+    mutable bool tangentsPending_ = false;
     std::vector<std::uint32_t> indices_;
     Bounds bounds_;
     std::uint64_t version_ = 0;

@@ -6,7 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
-#include "surface/ScenarioRun.h"
+#include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,8 @@ std::string tapLines(int frame, common::Vec2 at) {
     return out.str();
 }
 
-bool contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
+int sent(const stage_test::PlayThrough& play, const std::string& event) {
+    return play.countLogged("analytics event " + event);
 }
 
 // The ramp the player draws on the wall (its face is z = 1): from just below the hanging
@@ -73,15 +73,15 @@ float rampHeightAt(float x) {
 TEST(SurfaceScenario, ADrawnRampCatchesTheDroppedCharacterAndGuidesItToTheGoal) {
     SceneView view("draw_surface");
     ASSERT_EQ(view.loadError(), "");
-    const std::vector<std::string> watch{"Hips", "Player.PlayerController", "SurfaceStroke"};
+    const std::string watch = "Hips,Player.PlayerController,SurfaceStroke";
 
-    ScenarioRun drawn({"draw_surface", strokeLines(view, 10, kRampTop, kRampFoot, 24), watch, 300});
-    ASSERT_EQ(drawn.status(), 0) << drawn.errors();
-    EXPECT_EQ(drawn.logCount("Drawing done"), 1);
+    const auto drawn = stage_test::playStage("draw_surface", strokeLines(view, 10, kRampTop, kRampFoot, 24), 300, watch);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.countLogged("Drawing done"), 1);
     // From the release to the clear, the ragdoll's hips never sink below the ramp.
     int falling = 0;
     bool cleared = false;
-    for (const auto& step : drawn.trace()) {
+    for (const auto& step : drawn.steps) {
         const auto& objects = step["objects"];
         const auto& pc = objects["Player"]["PlayerController"];
         if (pc["isGoal"] != 0) {
@@ -98,14 +98,13 @@ TEST(SurfaceScenario, ADrawnRampCatchesTheDroppedCharacterAndGuidesItToTheGoal) 
     }
     EXPECT_TRUE(cleared);
     EXPECT_GT(falling, 10);
-    const auto events = drawn.events();
-    EXPECT_TRUE(contains(events, "Clear_Stage1")) << testing::PrintToString(events);
-    EXPECT_FALSE(contains(events, "FailHit_Stage1"));
+    EXPECT_EQ(sent(drawn, "Clear_Stage1"), 1);
+    EXPECT_EQ(sent(drawn, "FailHit_Stage1"), 0);
 
-    ScenarioRun undrawn({"draw_surface", tapLines(10, view.screenOf({0, 14, 1})), watch, 300});
-    ASSERT_EQ(undrawn.status(), 0) << undrawn.errors();
-    EXPECT_TRUE(contains(undrawn.events(), "FailHit_Stage1")) << testing::PrintToString(undrawn.events());
-    EXPECT_FALSE(contains(undrawn.events(), "Clear_Stage1"));
+    const auto undrawn = stage_test::playStage("draw_surface", tapLines(10, view.screenOf({0, 14, 1})), 300, watch);
+    ASSERT_EQ(undrawn.status, 0) << undrawn.err;
+    EXPECT_EQ(sent(undrawn, "FailHit_Stage1"), 1);
+    EXPECT_EQ(sent(undrawn, "Clear_Stage1"), 0);
 }
 
 // Three walls drawn on the ground stay without their preview lines; the clear button takes
@@ -120,23 +119,23 @@ TEST(SurfaceScenario, ThreeDrawnWallsThenTheClearButtonLeaveNoShape) {
         frame += 20;
     }
     script += tapLines(frame + 10, view.centreOf("ClearButton"));
-    ScenarioRun run({"draw_walls", script, {"Drawer.DrawWalls", "GroundStroke", "StrokeLine"}, 120});
-    ASSERT_EQ(run.status(), 0) << run.errors();
-    ASSERT_FALSE(run.trace().empty());
+    const auto run = stage_test::playStage("draw_walls", script, 120, "Drawer.DrawWalls,GroundStroke,StrokeLine");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.steps.empty());
 
     // Before the tap: three recorded walls, and the previews gone with their strokes.
-    auto beforeTap = std::find_if(run.trace().rbegin(), run.trace().rend(),
+    auto beforeTap = std::find_if(run.steps.rbegin(), run.steps.rend(),
                                   [](const auto& s) { return s["objects"]["Drawer"]["DrawWalls"]["allMeshes"].size() == 3; });
-    ASSERT_NE(beforeTap, run.trace().rend());
+    ASSERT_NE(beforeTap, run.steps.rend());
     EXPECT_TRUE((*beforeTap)["objects"].contains("GroundStroke"));
     EXPECT_FALSE((*beforeTap)["objects"].contains("StrokeLine"));
 
-    const auto& last = run.trace().back()["objects"];
+    const auto& last = run.steps.back()["objects"];
     EXPECT_TRUE(last["Drawer"]["DrawWalls"]["allMeshes"].empty()) << last;
     EXPECT_FALSE(last.contains("GroundStroke")) << last;
     EXPECT_FALSE(last.contains("StrokeLine")) << last;
     // The tap on the button is a release of the pointer too.
-    EXPECT_EQ(run.logCount("Drawing done"), 4);
+    EXPECT_EQ(run.countLogged("Drawing done"), 4);
 }
 
 } // namespace
