@@ -66,15 +66,19 @@ void MeshMakerUpdateVisual(benchmark::State& state) {
     frame(rt, nullptr, 0);
     auto* maker = rt.scene()->find("Maker")->getComponent<penloom::MeshMaker>();
     const auto points = strokePoints(static_cast<int>(state.range(0)));
-    maker->SetPositions(points); // the first build grows the buffers
+    // The builder and its mesh trade buffers at every build, so the first two builds grow
+    // the two sets; from then on a rebuild of the same size allocates nothing.
+    maker->SetPositions(points);
+    maker->SetPositions(points);
 
-    const long long before = allocations.load();
+    long long allocated = 0;
     for (auto _ : state) {
+        const long long before = allocations.load();
         maker->SetPositions(points);
+        allocated += allocations.load() - before;
         benchmark::ClobberMemory();
     }
-    const double rebuilds = static_cast<double>(state.iterations());
-    state.counters["allocs_per_rebuild"] = static_cast<double>(allocations.load() - before) / rebuilds;
+    state.counters["allocs_per_rebuild"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0) * 4);
     state.SetLabel("items = vertices");
 }

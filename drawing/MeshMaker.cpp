@@ -127,7 +127,10 @@ void MeshMaker::BuildTube() {
     uvs_.resize(4 * n);
     indices_.resize(12 + 24 * (n - 1));
     std::uint32_t* caps = indices_.data();
-    for (std::size_t i = 0; i < n; ++i) AddCorners(i);
+    // The cross-section's height is the same at every point; its width turns with the stroke.
+    const Vec3 up = upside * (size.y / 3.0f);
+    const float widthScale = size.x / 10.0f;
+    for (std::size_t i = 0; i < n; ++i) AddCorners(i, up, widthScale);
     // The start cap reads the corner table backwards, the end cap forwards.
     const auto m = static_cast<std::uint32_t>(4 * (n - 1));
     for (int k = 0; k < 6; ++k) {
@@ -138,19 +141,17 @@ void MeshMaker::BuildTube() {
         AddSegment(static_cast<std::uint32_t>(4 * (i - 1)), static_cast<std::uint32_t>(4 * i), caps + 12 + 24 * (i - 1));
 }
 
-void MeshMaker::AddCorners(std::size_t i) {
+void MeshMaker::AddCorners(std::size_t i, Vec3 up, float widthScale) {
     const std::size_t n = positions.size();
-    const Vec3 p = positions[i];
+    const Vec3 p = positions[i] + offset;
     // The last point reuses the last segment's direction.
-    const Vec3 d = i < n - 1 ? positions[i + 1] - p : p - positions[n - 2];
-    const Vec3 side = Vec3::cross(upside, directionOf(d));
-    const Vec3 across = side * (size.x / 10.0f);
-    const Vec3 up = upside * (size.y / 3.0f);
+    const Vec3 d = i < n - 1 ? positions[i + 1] - positions[i] : positions[i] - positions[n - 2];
+    const Vec3 across = Vec3::cross(upside, directionOf(d)) * widthScale;
     Vec3* corner = vertices_.data() + 4 * i;
-    corner[0] = p + across + up + offset;
-    corner[1] = p + across - up + offset;
-    corner[2] = p - across - up + offset;
-    corner[3] = p - across + up + offset;
+    corner[0] = p + across + up;
+    corner[1] = p + across - up;
+    corner[2] = p - across - up;
+    corner[3] = p - across + up;
     std::copy(std::begin(kCornerUV), std::end(kCornerUV), uvs_.data() + 4 * i);
 }
 

@@ -78,7 +78,7 @@ private:
     bool AdoptCopiedShape();
     void CreateEndPoints();
     void BuildTube();
-    void AddCorners(std::size_t i);
+    void AddCorners(std::size_t i, common::Vec3 up, float widthScale);
     void AddSegment(std::uint32_t a, std::uint32_t b, std::uint32_t* out);
     void UploadMesh();
 
