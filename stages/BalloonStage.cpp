@@ -26,6 +26,12 @@ constexpr float kSideLimit = 10.0f;
 constexpr std::int32_t kClearReloadAt = 90;
 constexpr std::int32_t kFailureReloadAt = 150;
 
+// The forward drift, then the steering: two moves of the balloon's world position.
+void drift(engine::Node& balloon, common::Vec3 forward, common::Vec3 steering) {
+    balloon.setPosition(balloon.position() + forward);
+    balloon.setPosition(balloon.position() + steering * kSteerPerStep);
+}
+
 void setRendererEnabled(engine::Node* node, bool on) {
     if (!node) return;
     if (auto* r = node->getComponent<engine::MeshRenderer>()) r->setEnabled(on);
@@ -47,6 +53,11 @@ void BalloonController::fields(engine::FieldVisitor& v) {
 
 void BalloonController::onStart() { fj = findJoystick(*this); }
 
+void BalloonController::onPhysicsStep() {
+    if (rc) rc->SetRagdoll(true);
+    if (check == 1) drift(node(), kPlainDriftPerStep, movementInput);
+}
+
 void BalloonController::onFrame() {
     const JoystickReading in = readJoystick(*this, fj);
     // A release changes nothing: the last reading goes on steering.
@@ -54,16 +65,6 @@ void BalloonController::onFrame() {
         check = 1;
         movementInput = {in.h, in.v, 0.0f};
     }
-}
-
-void BalloonController::onPhysicsStep() {
-    if (rc) rc->SetRagdoll(true);
-    if (check == 1) drift();
-}
-
-void BalloonController::drift() {
-    node().setPosition(node().position() + kPlainDriftPerStep);
-    node().setPosition(node().position() + movementInput * kSteerPerStep);
 }
 
 // ---- BalloonControllerx --------------------------------------------------------------------
@@ -93,18 +94,6 @@ void BalloonControllerx::onStart() {
     showBalloon(false);
 }
 
-void BalloonControllerx::onFrame() {
-    // After a clear the balloon still answers the finger; after a failure nothing does.
-    if (isFail != 0) return;
-    const JoystickReading in = readJoystick(*this, fj);
-    if (in.pressed) inflate();
-    if (in.held) {
-        check = 1;
-        movementInput = {in.h, in.v, 0.0f};
-    }
-    if (in.released && check == 1) burst();
-}
-
 void BalloonControllerx::onPhysicsStep() {
     // The clear is tested first, so a clear after a failure wins and stops the failure's count.
     if (isGoal != 0) {
@@ -116,10 +105,22 @@ void BalloonControllerx::onPhysicsStep() {
         if (check == 1) {
             limitHeight();
             limitSides();
-            drift();
+            drift(node(), kDriftPerStep, movementInput);
         }
     }
     if (isFail > 0) countToReloadAfterFailure();
+}
+
+void BalloonControllerx::onFrame() {
+    // After a clear the balloon still answers the finger; after a failure nothing does.
+    if (isFail != 0) return;
+    const JoystickReading in = readJoystick(*this, fj);
+    if (in.pressed) inflate();
+    if (in.held) {
+        check = 1;
+        movementInput = {in.h, in.v, 0.0f};
+    }
+    if (in.released && check == 1) burst();
 }
 
 void BalloonControllerx::Goal() {
@@ -175,11 +176,6 @@ void BalloonControllerx::limitSides() {
         movementInput.x = 0.0f;
     else if (x < -kSideLimit && movementInput.x < 0.0f)
         movementInput.x = 0.0f;
-}
-
-void BalloonControllerx::drift() {
-    node().setPosition(node().position() + kDriftPerStep);
-    node().setPosition(node().position() + movementInput * kSteerPerStep);
 }
 
 void BalloonControllerx::countToReloadAfterClear() {

@@ -28,11 +28,8 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     void onStart() override;
-    void onFrame() override;
     void onPhysicsStep() override;
-
-private:
-    void drift();
+    void onFrame() override;
 };
 
 // The balloon that is inflated while the finger is down and bursts when it lifts, inside a
@@ -63,8 +60,8 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     void onStart() override;
-    void onFrame() override;
     void onPhysicsStep() override;
+    void onFrame() override;
 
 private:
     void inflate();
@@ -72,7 +69,6 @@ private:
     void showBalloon(bool shown);
     void limitHeight();
     void limitSides();
-    void drift();
     void countToReloadAfterClear();
     void countToReloadAfterFailure();
     void stopFollowing();

@@ -40,16 +40,6 @@ void BoatController::onStart() {
     iniRot = node().rotation();
 }
 
-void BoatController::onFrame() {
-    const JoystickReading in = readJoystick(*this, fj);
-    if (in.held) {
-        check = 1;
-        movementInput = {in.h, 0.0f, in.v};
-    } else if (in.released && check == 1) {
-        check = 0;
-    }
-}
-
 void BoatController::onPhysicsStep() {
     if (check != 1) {
         turnTowards(iniRot);
@@ -74,6 +64,16 @@ void BoatController::onTriggerExit(engine::Collider& other) {
     if (!isWater(other)) return;
     engine::log("FEs");
     if (rb) rb->addForce(kLeaveWaterKick, engine::ForceMode::Impulse);
+}
+
+void BoatController::onFrame() {
+    const JoystickReading in = readJoystick(*this, fj);
+    if (in.held) {
+        check = 1;
+        movementInput = {in.h, 0.0f, in.v};
+    } else if (in.released && check == 1) {
+        check = 0;
+    }
 }
 
 void BoatController::turnTowards(common::Quat target) {

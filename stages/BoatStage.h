@@ -26,10 +26,10 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     void onStart() override;
-    void onFrame() override;
     void onPhysicsStep() override;
     void onTriggerStay(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
+    void onFrame() override;
 
 private:
     void turnTowards(common::Quat target);

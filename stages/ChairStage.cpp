@@ -72,12 +72,6 @@ void ChairController::onStart() {
     rb = node().getComponent<engine::RigidBody>();
 }
 
-void ChairController::onFrame() {
-    const JoystickReading in = readJoystick(*this, fj);
-    if (in.held) movementInput = {in.h, 0.0f, in.v};
-    if (in.released) check = 1;
-}
-
 void ChairController::onPhysicsStep() {
     keepRiderRagdoll(rider);
     float s = 0.0f;
@@ -91,6 +85,12 @@ void ChairController::onPhysicsStep() {
     }
     rspeed = s * kSpinKeep;
     spin();
+}
+
+void ChairController::onFrame() {
+    const JoystickReading in = readJoystick(*this, fj);
+    if (in.held) movementInput = {in.h, 0.0f, in.v};
+    if (in.released) check = 1;
 }
 
 // Acts on a release: the chair flies off against the drag and the seat spins up again.
@@ -133,14 +133,6 @@ void ChiarControllerx::onStart() {
     rb = node().getComponent<engine::RigidBody>();
 }
 
-void ChiarControllerx::onFrame() {
-    const JoystickReading in = readJoystick(*this, fj);
-    if (in.held) {
-        check = 1;
-        movementInput = {in.h, 0.0f, in.v};
-    }
-}
-
 void ChiarControllerx::onPhysicsStep() {
     keepRiderRagdoll(rider);
     if (check != 1) return;
@@ -152,6 +144,14 @@ void ChiarControllerx::onPhysicsStep() {
     }
     rspeed = kSeatStep;
     turnSeat();
+}
+
+void ChiarControllerx::onFrame() {
+    const JoystickReading in = readJoystick(*this, fj);
+    if (in.held) {
+        check = 1;
+        movementInput = {in.h, 0.0f, in.v};
+    }
 }
 
 void ChiarControllerx::limitSpeed() {

@@ -28,8 +28,8 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     void onStart() override;
-    void onFrame() override;
     void onPhysicsStep() override;
+    void onFrame() override;
 
 private:
     float push();
@@ -54,8 +54,8 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     void onStart() override;
-    void onFrame() override;
     void onPhysicsStep() override;
+    void onFrame() override;
 
 private:
     void limitSpeed();

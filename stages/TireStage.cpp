@@ -40,6 +40,14 @@ void TireSetting::onStart() {
     fj = findJoystick(*this);
 }
 
+void TireSetting::onPhysicsStep() {
+    if (isAtt != 0) {
+        keepDown();
+        return;
+    }
+    if (isCheck == 2) throwTire();
+}
+
 void TireSetting::onFrame() {
     if (isAtt != 0) return;
     const JoystickReading in = readJoystick(*this, fj);
@@ -48,14 +56,6 @@ void TireSetting::onFrame() {
         isCheck = 1;
     }
     if (in.released && isCheck == 1) isCheck = 2;
-}
-
-void TireSetting::onPhysicsStep() {
-    if (isAtt != 0) {
-        keepDown();
-        return;
-    }
-    if (isCheck == 2) throwTire();
 }
 
 void TireSetting::keepDown() {

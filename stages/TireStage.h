@@ -27,8 +27,8 @@ public:
 
     void fields(engine::FieldVisitor& v) override;
     void onStart() override;
-    void onFrame() override;
     void onPhysicsStep() override;
+    void onFrame() override;
 
 private:
     void keepDown();

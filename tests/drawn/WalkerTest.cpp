@@ -48,13 +48,14 @@ protected:
         engine::Node* lineNode = rt.scene()->createNode("RuntimeMeshLine_Canvas", rt.scene()->find("Canvas"));
         return {maker, lineNode->addComponent<CanvasLine>()};
     }
-    // One stroke, start to finish, as the panel's two events reach the walker.
-    std::pair<MeshMaker*, CanvasLine*> draw(std::vector<Vec3> points) {
+    // One stroke, start to finish, as the panel's two events reach the walker. Handles, not
+    // pointers: the walker may destroy what it was handed.
+    std::pair<engine::Ref<MeshMaker>, engine::Ref<CanvasLine>> draw(std::vector<Vec3> points) {
         auto stroke = finishedStroke(std::move(points));
         walker->LineStarted(stroke.first, stroke.second);
         walker->LineCreated(stroke.first, stroke.second);
         frame(rt);
-        return stroke;
+        return {stroke.first, stroke.second};
     }
     int countNamed(const char* name) {
         int n = 0;
@@ -76,12 +77,12 @@ TEST_F(WalkerTest, EachStrokeReplacesBothLegsWithShoesAtTheirFarEnds) {
     auto first = draw({{0, 0, 0}, {0, 0, 1}});
     auto second = draw({{0, 0, 0}, {0, 0, 2}});
 
-    EXPECT_FALSE(engine::Ref<CanvasLine>(first.second)) << "the first preview line went with the second stroke";
-    EXPECT_FALSE(engine::Ref<MeshMaker>(first.first)) << "the first legs went";
+    EXPECT_FALSE(first.second) << "the first preview line went with the second stroke";
+    EXPECT_FALSE(first.first) << "the first legs went";
     EXPECT_EQ(countNamed("StartPoint"), 2);
     EXPECT_EQ(countNamed("Shoe"), 2);
     EXPECT_EQ(walker->ml.get(), second.first->GetStartPoint());
-    EXPECT_EQ(walker->canvasLine.get(), second.second);
+    EXPECT_EQ(walker->canvasLine.get(), second.second.get());
 
     const common::Quat mount = common::Quat::euler(90, 90, 0);
     for (auto [leg, pivot] : {std::pair{walker->ml.get(), "L"}, std::pair{walker->mr.get(), "R"}}) {
@@ -111,7 +112,7 @@ TEST_F(WalkerTest, WithoutBothPivotsNothingIsMountedAndTheOldLegsStay) {
     auto stroke = draw({{0, 0, 0}, {1, 0, 0}});
     EXPECT_EQ(log.count("Please assign l and r variables"), 1);
     EXPECT_EQ(walker->ml.get(), oldLeft);
-    EXPECT_EQ(walker->meshMaker.get(), stroke.first);
+    EXPECT_EQ(walker->meshMaker.get(), stroke.first.get());
     EXPECT_EQ(stroke.first->GetStartPoint()->parent(), nullptr) << "the new shape was not mounted";
 
     // A finish without a builder keeps the legs and still records the line.

@@ -106,13 +106,16 @@ TEST(BalloonScenario, ATapSetsItDriftingStraightIntoTheFirstSpike) {
 }
 
 TEST(BalloonScenario, SteeredPastTheSpikeAndLetGoItKeepsItsLastReadingToTheGoal) {
-    // A drag right, back to the middle, and the finger stays down to the end.
-    const auto run =
-        playStage("balloon", "0 down 540 400\n" + dragTo(1, 0.5f, 0) + dragTo(80, 0, 0), 1200, kPlainWatch);
+    // A drag right, back to the middle, and let go: the centred reading steers on.
+    const auto run = playStage("balloon", "0 down 540 400\n" + dragTo(1, 0.5f, 0) + dragTo(80, 0, 0) + "90 up\n",
+                               1200, kPlainWatch);
     ASSERT_EQ(run.status, 0) << run.err;
     const Vec3 d = run.pos(30, "Balloon") - run.pos(29, "Balloon");
     EXPECT_NEAR(d.x, 0.025f, 1e-4f) << "0.05 a step per unit of joystick";
     EXPECT_NEAR(d.z, 0.07f, 1e-4f);
+    for (int s = 100; s <= 300; ++s)
+        EXPECT_EQ(run.pos(s, "Balloon").x, run.pos(99, "Balloon").x) << "straight on after the release; step " << s;
+    EXPECT_EQ(player(run, 100, "isTouch"), 1);
     const int cleared = firstStepWith(run, "isGoal", 1);
     ASSERT_GT(cleared, 0) << "no clear recorded";
     EXPECT_EQ(firstStepWith(run, "isDead", 1), -1);

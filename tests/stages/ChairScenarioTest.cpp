@@ -105,7 +105,8 @@ TEST(ChairxScenario, HeldForwardItIsPushedEveryStepUpToItsSpeedLimitIntoTheGoalW
 }
 
 TEST(ChairxScenario, HeldRightForwardItSlidesAtTheSideLimitAndTurnsTheSeatWithEachSidewaysPush) {
-    const auto run = playStage("chair_x", "0 down 540 400\n" + stage_test::dragTo(1, 0.6f, 0.8f), 600, kWatchx);
+    const auto run =
+        playStage("chair_x", "0 down 540 400\n" + stage_test::dragTo(1, 0.6f, 0.8f) + "150 up\n", 600, kWatchx);
     ASSERT_EQ(run.status, 0) << run.err;
     const int fell = run.firstLogged("analytics event FailFall_Stage1");
     ASSERT_GT(fell, 0) << "it should leave the floor on the right";
@@ -121,6 +122,12 @@ TEST(ChairxScenario, HeldRightForwardItSlidesAtTheSideLimitAndTurnsTheSeatWithEa
     }
     EXPECT_GT(turns, 5);
     EXPECT_LT(turns, fell / 2) << "at the side limit most pushes have no sideways part left";
+    // Let go at frame 150 (step 125): no more pushes, so no more velocity lines nor turns.
+    for (const std::string& line : run.log) {
+        if (line.find(" INFO (") == std::string::npos) continue;
+        EXPECT_LE(std::stoi(line), 126) << line;
+    }
+    for (int s = 127; s < fell; ++s) EXPECT_EQ(seatTurn(run, s), 0.0f) << "step " << s;
     EXPECT_GT(run.pos(fell, "Chair").x, 5.0f);
     EXPECT_EQ(player(run, fell + 170, "isDead"), 200);
 }
