@@ -9,7 +9,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
-#include <algorithm>
+#include <iterator>
 
 namespace penloom {
 
@@ -122,23 +122,20 @@ void MeshMaker::CreateEndPoints() {
 
 void MeshMaker::BuildTube() {
     const std::size_t n = positions.size();
-    // Sized once and written in place: the buffers only grow while a stroke gets longer.
-    vertices_.resize(4 * n);
-    uvs_.resize(4 * n);
-    indices_.resize(12 + 24 * (n - 1));
-    std::uint32_t* caps = indices_.data();
+    // Refilled from empty: the buffers keep their capacity, so they only grow while a stroke
+    // gets longer.
+    vertices_.clear();
+    uvs_.clear();
+    indices_.clear();
     // The cross-section's height is the same at every point; its width turns with the stroke.
     const Vec3 up = upside * (size.y / 3.0f);
     const float widthScale = size.x / 10.0f;
     for (std::size_t i = 0; i < n; ++i) AddCorners(i, up, widthScale);
     // The start cap reads the corner table backwards, the end cap forwards.
     const auto m = static_cast<std::uint32_t>(4 * (n - 1));
-    for (int k = 0; k < 6; ++k) {
-        caps[k] = kCapCorners[5 - k];
-        caps[6 + k] = m + kCapCorners[k];
-    }
-    for (std::size_t i = 1; i < n; ++i)
-        AddSegment(static_cast<std::uint32_t>(4 * (i - 1)), static_cast<std::uint32_t>(4 * i), caps + 12 + 24 * (i - 1));
+    for (int k = 5; k >= 0; --k) indices_.push_back(kCapCorners[k]);
+    for (std::uint32_t corner : kCapCorners) indices_.push_back(m + corner);
+    for (std::size_t i = 1; i < n; ++i) AddSegment(static_cast<std::uint32_t>(4 * (i - 1)), static_cast<std::uint32_t>(4 * i));
 }
 
 void MeshMaker::AddCorners(std::size_t i, Vec3 up, float widthScale) {
@@ -147,22 +144,19 @@ void MeshMaker::AddCorners(std::size_t i, Vec3 up, float widthScale) {
     // The last point reuses the last segment's direction.
     const Vec3 d = i < n - 1 ? positions[i + 1] - positions[i] : positions[i] - positions[n - 2];
     const Vec3 across = Vec3::cross(upside, directionOf(d)) * widthScale;
-    Vec3* corner = vertices_.data() + 4 * i;
-    corner[0] = p + across + up;
-    corner[1] = p + across - up;
-    corner[2] = p - across - up;
-    corner[3] = p - across + up;
-    std::copy(std::begin(kCornerUV), std::end(kCornerUV), uvs_.data() + 4 * i);
+    const Vec3 corners[4] = {p + across + up, p + across - up, p - across - up, p - across + up};
+    vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+    uvs_.insert(uvs_.end(), std::begin(kCornerUV), std::end(kCornerUV));
 }
 
-void MeshMaker::AddSegment(std::uint32_t a, std::uint32_t b, std::uint32_t* out) {
+void MeshMaker::AddSegment(std::uint32_t a, std::uint32_t b) {
     const std::uint32_t faces[24] = {
         b + 1, a + 1, b,     a,     b,     a + 1, // corners 0 and 1
         a + 3, b,     a,     b,     a + 3, b + 3, // corners 3 and 0
         a + 3, b + 2, b + 3, b + 2, a + 3, a + 2, // corners 2 and 3
         b + 2, a + 2, b + 1, a + 2, a + 1, b + 1, // corners 1 and 2
     };
-    std::copy(std::begin(faces), std::end(faces), out);
+    indices_.insert(indices_.end(), std::begin(faces), std::end(faces));
 }
 
 void MeshMaker::UploadMesh() {

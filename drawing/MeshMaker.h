@@ -79,7 +79,7 @@ private:
     void CreateEndPoints();
     void BuildTube();
     void AddCorners(std::size_t i, common::Vec3 up, float widthScale);
-    void AddSegment(std::uint32_t a, std::uint32_t b, std::uint32_t* out);
+    void AddSegment(std::uint32_t a, std::uint32_t b);
     void UploadMesh();
 
     // Reused from build to build, so that a stroke rebuilt every frame stops allocating
