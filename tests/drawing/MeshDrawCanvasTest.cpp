@@ -68,6 +68,7 @@ class MeshDrawCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         assets.addResource("TestMaker", R"({"nodes": [{"name": "Maker", "components": [{"type": "MeshMaker", "upside": [0, 1, 0]}]}]})");
+        assets.addResource("NotAMaker", R"({"nodes": [{"name": "Plain"}]})");
     }
     void load(const std::string& panelFields = "") {
         testing_support::loadScene(rt, panelScene(panelFields));
@@ -212,6 +213,7 @@ TEST_F(MeshDrawCanvasTest, OptionsLeaveOutTheLineTheBuilderOrTheBuildsWhileDrawi
     } cases[] = {
         {R"(, "drawLine": false)", false, true, 2},
         {R"(, "meshMakerObject": null)", true, false, 0},
+        {R"(, "meshMakerObject": "NotAMaker")", true, false, 0},
         {R"(, "drawMeshRuntime": false)", true, true, 0},
     };
     for (const Case& c : cases) {

@@ -129,6 +129,28 @@ TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchButOnlyTheFirstFails) {
     EXPECT_TRUE(scene().findIncludingInactive("Cam3")->activeSelf());
 }
 
+TEST_F(TriggersTest, WithoutThePlayersControllerTheTriggersStillDoTheirOwnPart) {
+    // No node is named "Player": the fall zone still leaves its skull and the spike, which has
+    // no body to push, still punches; a goal touched by the layer-3 crate is no trouble.
+    loadScene(rt, R"({"nodes": [
+  {"name": "Zone", "position": [0, -3, 0], "components": [{"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "FailController"}]},
+  {"name": "Faller", "layer": 3, "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+  {"name": "Spike", "position": [5, 0, 0], "components": [{"type": "BoxCollider"}, {"type": "SpikeHit"}]},
+  {"name": "Dropper", "layer": 3, "position": [5, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
+  {"name": "Goal", "position": [10, 0, 0], "components": [{"type": "BoxCollider"}, {"type": "GoalController"}]},
+  {"name": "Crate", "layer": 3, "position": [10, 2, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]})");
+    float largestScale = 1;
+    for (int i = 0; i < 60; ++i) {
+        frame(rt);
+        largestScale = std::max(largestScale, scene().find("Spike")->localScale().x);
+    }
+    EXPECT_EQ(scene().find("Zone")->getComponent<game::FailController>()->isDead, 1);
+    EXPECT_EQ(skulls().size(), 1u);
+    EXPECT_EQ(scene().find("Spike")->getComponent<game::SpikeHit>()->die, 1);
+    EXPECT_GT(largestScale, 1.2f);
+    EXPECT_TRUE(rt.analytics().events().empty());
+}
+
 TEST_F(TriggersTest, TheEndMarkerSwitchesCamerasWhenItComesIntoView) {
     loadScene(rt, stageWith(body("Body", "[0, 0, 0]", R"(, "isKinematic": true)"),
                             R"({"name": "View", "components": [{"type": "Camera"}]},
