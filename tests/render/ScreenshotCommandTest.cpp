@@ -69,6 +69,13 @@ TEST(ScreenshotCommand, WithoutADisplayAWindowedRunFallsBackToHeadlessAndStillSh
     EXPECT_TRUE(fs::exists(shot));
 }
 
+TEST(ScreenshotCommand, WithNoDisplayAndNoDriverChosenTheGameSaysSoAndRunsHeadless) {
+    // Left to itself SDL would pick its offscreen driver: an unseen window that never closes.
+    const RunResult r = runGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 2");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_NE(r.errors.find("no display could be opened; running headless"), std::string::npos) << r.errors;
+}
+
 TEST(ScreenshotCommand, WithoutAnyGlAScreenshotFailsWithOneMessageAndARunStillRuns) {
     const fs::path shot = shotPath("nogl.png");
     RunResult r = runGame(kNoGl, "--frames 2 --screenshot '" + shot.string() + "'");
