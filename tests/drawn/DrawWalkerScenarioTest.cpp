@@ -60,6 +60,30 @@ TEST(DrawWalkerScenario, AStrokeMountsTheLegsOnThePivotsAndTheLiftMakesTheCharac
     EXPECT_EQ(run.events.front(), "Start_Stage1");
 }
 
+TEST(DrawWalkerScenario, ASecondStrokeReplacesTheLegsOnThePivots) {
+    // Across the panel, then straight up it: the legs hanging first under the left pivot must
+    // carry the second shape once it is drawn, and nothing of the first may stay in front.
+    const std::string input = drawn_test::panelStroke(300, 300, 700, 300, 30) +
+                              drawn_test::panelStroke(540, 150, 540, 550, 120);
+    const auto run = playStage("draw_walker", input, 200, std::string(kWatch) + ",Leg.MeshMaker");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.countLogged("Drawing done"), 2);
+    int second = -1;
+    for (int s = run.firstLogged("Drawing done") + 1; s <= static_cast<int>(run.steps.size()) && second < 0; ++s)
+        if (run.has(s, "Leg") && !run.field(s, "Leg", "MeshMaker", "positions").empty()) {
+            const auto& p = run.field(s, "Leg", "MeshMaker", "positions");
+            const float dz = p.back()[2].get<float>() - p.front()[2].get<float>();
+            if (dz > 0.5f) second = s;
+        }
+    ASSERT_GT(second, 0) << "the legs never took the second, upward shape";
+    const auto& p = run.field(second, "Leg", "MeshMaker", "positions");
+    EXPECT_NEAR(p.back()[0].get<float>() - p.front()[0].get<float>(), 0.0f, 1e-3f);
+    const auto anchor = run.pos(second, "StartPoint"), pivot = run.pos(second, "PivotL");
+    EXPECT_NEAR(anchor.x, pivot.x, 1e-3f);
+    EXPECT_NEAR(anchor.y, pivot.y, 1e-3f);
+    EXPECT_NEAR(anchor.z, pivot.z, 1e-3f);
+}
+
 TEST(DrawWalkerScenario, GoodLegsReachTheGoalRaiseTheLevelAndReplayItSixtyNineStepsLater) {
     const auto run = playStage("draw_walker", kGoodStroke, 1300, kWatch);
     ASSERT_EQ(run.status, 0) << run.err;
