@@ -1,5 +1,6 @@
 // Followers of a target and the finger hint, in a running scene with a real camera.
 
+#include "support/ExpectNear.h"
 #include "BattleFixture.h"
 
 #include "battle/ChaserController.h"
@@ -10,11 +11,7 @@ namespace {
 
 using common::Vec3;
 
-void expectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using testing_support::expectNear;
 
 class FollowerTest : public BattleTest {
 protected:

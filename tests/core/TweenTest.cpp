@@ -1,3 +1,4 @@
+#include "support/ExpectNear.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Registry.h"
@@ -18,11 +19,7 @@ namespace tween = engine::tween;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testing_support::expectNear;
 
 // A component whose float a tween drives through a getter and a setter, as a UI graphic's
 // alpha is.

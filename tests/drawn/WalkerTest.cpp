@@ -1,3 +1,4 @@
+#include "support/ExpectNear.h"
 #include "drawing/CanvasLine.h"
 #include "drawing/MeshMaker.h"
 #include "drawn/Walker.h"
@@ -22,11 +23,7 @@ using penloom::CanvasLine;
 using penloom::MeshMaker;
 using testing_support::frame;
 
-void expectNear(Vec3 got, Vec3 want, const char* what) {
-    EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
-    EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
-    EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
-}
+using testing_support::expectNear;
 
 class WalkerTest : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "support/ExpectNear.h"
 #include "ContactRecorder.h"
 #include "PhysicsFixture.h"
 
@@ -12,11 +13,7 @@ namespace {
 using common::Vec3;
 using engine::RigidBody;
 
-void expectNear(Vec3 a, Vec3 b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testing_support::expectNear;
 
 TEST_F(PhysicsTest, BoundsFollowShapeCentreAndNodeScale) {
     struct Case {

@@ -1,3 +1,4 @@
+#include "support/ExpectNear.h"
 #include "engine/camera/Camera.h"
 #include "engine/scene/Node.h"
 #include "render/TestScene.h"
@@ -9,11 +10,7 @@ namespace {
 using common::Quat;
 using common::Vec3;
 
-void expectNear(Vec3 a, Vec3 b, float tolerance, const char* what) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
+using testing_support::expectNear;
 
 class CameraConversions : public ::testing::Test {
 protected:
