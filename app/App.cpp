@@ -1,171 +1,17 @@
 #include "app/App.h"
 
-#include "app/CommandLine.h"
-#include "app/Display.h"
-#include "app/Trace.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/Scene.h"
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
-#include <thread>
+#include "app/Platform.h"
+#include "app/Session.h"
 
 namespace app {
 
-namespace {
-
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ragtap";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "ragtap";
-    return std::filesystem::path(".ragtap");
-}
-
-// Copies every log line into the --log file.
-class LogFile {
-public:
-    explicit LogFile(const std::string& path) : out_(path) {
-        if (out_)
-            token_ = engine::Log::instance().addSink(
-                [this](engine::LogLevel, const std::string&, const std::string& line) { out_ << line << '\n'; });
-    }
-    ~LogFile() {
-        if (token_) engine::Log::instance().removeSink(token_);
-    }
-    bool ok() const { return static_cast<bool>(out_); }
-
-private:
-    std::ofstream out_;
-    int token_ = 0;
-};
-
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
-// A stall (a dragged window, a debugger) must not turn into a burst of catch-up steps.
-constexpr float kLongestFrame = 0.1f;
-
-void drawFrame(engine::Runtime& runtime, Display& display) {
-    if (engine::Scene* scene = runtime.scene())
-        display.renderer()->render(*scene, display.outputWidth(), display.outputHeight());
-}
-
-void runHeadless(const CommandLine& cl, engine::Runtime& runtime, Display& display,
-                 std::optional<engine::InputScript>& script) {
-    for (long long f = 0; f < cl.frames; ++f) {
-        runtime.input().beginFrame();
-        if (script) script->apply(f, runtime.input());
-        runtime.frame(kHeadlessFrame);
-    }
-    // Headless runs draw only the frame a screenshot shows.
-    if (display.renderer()) drawFrame(runtime, display);
-}
-
-// Until the window is closed, or for --frames frames when given.
-void runWindowed(const CommandLine& cl, engine::Runtime& runtime, Display& display,
-                 std::optional<engine::InputScript>& script) {
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (long long f = 0; !cl.framesGiven || f < cl.frames; ++f) {
-        const auto start = Clock::now();
-        runtime.input().beginFrame();
-        if (!display.window()->pollEvents(runtime.input())) break;
-        if (script) script->apply(f, runtime.input());
-        const float dt = std::min(std::chrono::duration<float>(start - last).count(), kLongestFrame);
-        last = start;
-        runtime.frame(f == 0 ? kHeadlessFrame : dt);
-        drawFrame(runtime, display);
-        display.renderer()->present(display.outputWidth(), display.outputHeight());
-        display.window()->swap();
-        // Where the swap does not wait for the display, hold the target frame rate ourselves.
-        const int rate = std::max(1, runtime.time().targetFrameRate);
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(1.0 / rate)));
-    }
-}
-
-} // namespace
-
 int run(const std::vector<std::string>& args) {
-    std::string error;
-    auto parsed = CommandLine::parse(args, error);
-    if (!parsed) {
-        std::fprintf(stderr, "ragtap: %s\n%s", error.c_str(), CommandLine::usage());
-        return 2;
-    }
-    const CommandLine& cl = *parsed;
-    if (cl.help) {
-        std::printf("%s", CommandLine::usage());
-        return 0;
-    }
-    if (cl.listScenes) {
-        for (const auto& name : engine::Assets::sceneNames()) std::printf("%s\n", name.c_str());
-        return 0;
-    }
-
-    // The script is checked whole before anything runs.
-    std::optional<engine::InputScript> script;
-    if (!cl.inputFile.empty()) {
-        script = engine::InputScript::load(cl.inputFile, error);
-        if (!script) {
-            std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-            return 2;
-        }
-    }
-
-    std::unique_ptr<LogFile> logFile;
-    if (!cl.logFile.empty()) {
-        logFile = std::make_unique<LogFile>(cl.logFile);
-        if (!logFile->ok()) {
-            std::fprintf(stderr, "ragtap: cannot write the log file %s\n", cl.logFile.c_str());
-            return 1;
-        }
-    }
-
-    engine::Runtime::Options options;
-    options.dataDir = cl.dataDir.empty() ? defaultDataDir() : std::filesystem::path(cl.dataDir);
-    options.seed = cl.seed;
-    engine::Runtime runtime(options);
-
-    std::unique_ptr<Trace> trace;
-    if (!cl.traceFile.empty()) {
-        trace = std::make_unique<Trace>(cl.traceFile, cl.watch, error);
-        if (!error.empty()) {
-            std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-            return 1;
-        }
-        runtime.addStepListener([&](long long step) { trace->write(runtime, step); });
-    }
-
-    error = runtime.loadSceneNow(cl.scene);
-    if (!error.empty()) {
-        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-        return 2;
-    }
-
-    Display display;
-    if (!display.open(cl, error)) {
-        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-        return 1;
-    }
-    if (display.windowed()) runWindowed(cl, runtime, display, script);
-    else runHeadless(cl, runtime, display, script);
-
-    if (!cl.screenshotFile.empty() && !display.renderer()->writeScreenshot(cl.screenshotFile, error)) {
-        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-        return 1;
-    }
-    if (trace && !trace->ok()) {
-        std::fprintf(stderr, "ragtap: the trace file %s could not be written in full\n", cl.traceFile.c_str());
-        return 1;
-    }
-    return 0;
+    int status = 0;
+    std::unique_ptr<Session> session = Session::start(args, status);
+    if (!session) return status;
+    if (session->windowed()) return playWindowed(std::move(session));
+    while (!session->framesDone()) session->headlessFrame();
+    return session->finish();
 }
 
 } // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/Display.h"
+#include "app/LogFile.h"
+#include "app/Trace.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One run of the game, from a command line: the runtime, where frames go, and the outputs
+// asked for. It lives on the heap, because in the browser it outlives the call that made
+// it: the browser calls it once per display frame.
+class Session {
+public:
+    // A session ready to play, or null with the exit status: 0 when the command line asked
+    // only for help or the scene list (printed here), 1 when an output cannot be opened,
+    // 2 for a bad command line, input script or start-up scene (said on standard error).
+    static std::unique_ptr<Session> start(const std::vector<std::string>& args, int& status);
+
+    bool windowed() const { return display_.windowed(); }
+    // Whether every frame asked for (--frames) has run; never when a window runs unlimited.
+    bool framesDone() const { return (!windowed() || command_.framesGiven) && frame_ >= command_.frames; }
+
+    // One frame without a window: 1/60 s of game time, the input script applied.
+    void headlessFrame();
+    // One frame in the window: its events, `realDt` seconds of game time (a stall is cut
+    // short), drawn and shown. False once the window was closed.
+    bool windowFrame(float realDt);
+
+    // After the last frame: the screenshot asked for is drawn and written, the trace checked.
+    // Returns the exit status: 0 done, 1 an output failed.
+    int finish();
+
+    engine::Runtime& runtime() { return *runtime_; }
+
+private:
+    Session() = default;
+    void draw();
+
+    CommandLine command_;
+    std::optional<engine::InputScript> script_;
+    std::unique_ptr<LogFile> logFile_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    std::unique_ptr<Trace> trace_;
+    Display display_;
+    long long frame_ = 0;
+};
+
+} // namespace app
