@@ -12,7 +12,15 @@ FUZZ_PKGS := $(BASE_PKGS) clang libclang-rt-14-dev
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: run test bench fuzz clean
+# The web build: `make web` serves it on WEB_HOST:WEB_PORT (0.0.0.0 reaches a phone on the
+# same network); the page, js, wasm and data land in $(BUILD)/web.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8000
+WEB_SITE := $(abspath $(BUILD))/web
+# Debian's emscripten looks for its JavaScript modules here.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: run test bench fuzz clean web web-build
 
 run:
 	@tools/deps.sh $(BASE_PKGS)
@@ -49,6 +57,15 @@ fuzz:
 	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD)/fuzz/ $$dict \
 	    $(BUILD)/fuzz/corpus/$$name fuzz/seeds/$$name || exit 1; \
 	done
+
+web: web-build
+	node web/serve.mjs --host $(WEB_HOST) --port $(WEB_PORT) $(WEB_SITE)
+
+web-build:
+	@tools/web-deps.sh $(BUILD)
+	$(WEB_ENV) emcmake cmake -S . -B $(BUILD)/web-cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DRAGTAP_WEB_DEPS=$(abspath $(BUILD))/web-deps/current.cmake -DRAGTAP_WEB_SITE=$(WEB_SITE)
+	$(WEB_ENV) cmake --build $(BUILD)/web-cmake -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -39,6 +39,7 @@ public:
     int finish();
 
     engine::Runtime& runtime() { return *runtime_; }
+    long long framesRun() const { return frame_; }
 
 private:
     Session() = default;
