@@ -4,14 +4,19 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
+#include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
 
+// Through 64 bits whatever size_t is: on wasm32 a size_t shifted by 32 is undefined.
 struct IdHash {
-    std::size_t operator()(ObjectId id) const { return (std::size_t(id.index) << 32) ^ id.generation; }
+    std::size_t operator()(ObjectId id) const {
+        return std::hash<std::uint64_t>{}((std::uint64_t(id.index) << 32) ^ id.generation);
+    }
 };
 using RemapTable = std::unordered_map<ObjectId, ObjectId, IdHash>;
 
