@@ -6,7 +6,7 @@ BUILD ?= build
 
 BASE_PKGS := cmake make g++ pkg-config libbullet-dev libsdl2-dev nlohmann-json3-dev libstb-dev \
              fonts-dejavu-core libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-TEST_PKGS := $(BASE_PKGS) libgtest-dev xvfb xauth
+TEST_PKGS := $(BASE_PKGS) libgtest-dev xvfb xauth chromium
 BENCH_PKGS := $(BASE_PKGS) libbenchmark-dev
 FUZZ_PKGS := $(BASE_PKGS) clang libclang-rt-14-dev
 
@@ -20,7 +20,7 @@ WEB_SITE := $(abspath $(BUILD))/web
 # Debian's emscripten looks for its JavaScript modules here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test bench fuzz clean web web-build
+.PHONY: run test bench fuzz clean web web-build web-test
 
 run:
 	@tools/deps.sh $(BASE_PKGS)
@@ -37,6 +37,22 @@ test:
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
+
+# The web build in headless Chromium, played by touch; then its headless traces against the
+# desktop build's (the Debug one that `make test` built first).
+WEB_TEST_MODULES := $(abspath $(BUILD))/web-test
+web-test: web-build
+	@tools/deps.sh chromium
+	@command -v npm >/dev/null 2>&1 || tools/deps.sh npm
+	@mkdir -p $(WEB_TEST_MODULES)
+	@if ! cmp -s web/test/package-lock.json $(WEB_TEST_MODULES)/package-lock.json || \
+	    [ ! -d $(WEB_TEST_MODULES)/node_modules/puppeteer-core ]; then \
+	  cp web/test/package.json web/test/package-lock.json $(WEB_TEST_MODULES)/ && \
+	  cd $(WEB_TEST_MODULES) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
+	RAGTAP_WEB_TEST_MODULES=$(WEB_TEST_MODULES) node web/test/play.mjs $(WEB_SITE)
+	@[ -x $(BUILD)/debug/ragtap ] || { echo "web-test compares with $(BUILD)/debug/ragtap: run make test"; exit 1; }
+	node web/test/same-trace.mjs $(BUILD)/debug/ragtap $(BUILD)/web-cmake/web/ragtap-node.js
 
 bench:
 	@tools/deps.sh $(BENCH_PKGS)

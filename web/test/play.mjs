@@ -1,5 +1,7 @@
 // Plays the web build in headless Chromium as a phone would: by touch, on a portrait screen
 // at twice the CSS pixel ratio. Run by `make test`: node web/test/play.mjs SITE_FOLDER
+// (puppeteer-core from RAGTAP_WEB_TEST_MODULES/node_modules when set, else from beside
+// this file; see package.json).
 //
 // Each stage kind is opened from the menu by a tap, played to its clear by touch, and must
 // show LEVEL2 after its reload, keep level 2 across a reload of the page, and show the
@@ -10,7 +12,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {createRequire} from 'node:module';
+import {fileURLToPath} from 'node:url';
 import {serve} from '../serve.mjs';
 import {decodePng} from './png.mjs';
 
@@ -19,6 +22,8 @@ if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   console.error('usage: node web/test/play.mjs SITE_FOLDER (the folder make web-build fills)');
   process.exit(2);
 }
+const modules = process.env.RAGTAP_WEB_TEST_MODULES || path.dirname(fileURLToPath(import.meta.url));
+const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const phone = {width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const reference = {width: 1080, height: 1920};
@@ -145,7 +150,8 @@ for (const stage of stages) {
 
     await tapNode(page, stage.scene);
     await waitRunning(page, stage.scene);
-    assert.equal(await probe(page, 'text', 'LevelLabel'), 'LEVEL1');
+    // The scene's start hooks run in the frame after its load.
+    await waitLabel(page, 'LEVEL1', 5000);
     await sleep(500);
     await stage.play(page);
     await waitLabel(page, 'LEVEL2', 60000);
@@ -158,7 +164,7 @@ for (const stage of stages) {
     assert.equal(await probe(page, 'text', 'LevelLabel'), 'LEVEL2', 'the stored level is still 2 after a reload');
     await tapNode(page, stage.scene);
     await waitRunning(page, stage.scene);
-    assert.equal(await probe(page, 'text', 'LevelLabel'), 'LEVEL2');
+    await waitLabel(page, 'LEVEL2', 5000);
     assert.deepEqual(page.problems, []);
     await context.close();
   });
