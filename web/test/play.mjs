@@ -23,7 +23,7 @@ if (!site || !fs.existsSync(path.join(site, 'index.html'))) {
   process.exit(2);
 }
 const modules = process.env.RAGTAP_WEB_TEST_MODULES || path.dirname(fileURLToPath(import.meta.url));
-const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-core');
+const puppeteer = createRequire(path.resolve(modules, 'package.json'))('puppeteer-core');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const phone = {width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
 const reference = {width: 1080, height: 1920};
