@@ -3,6 +3,8 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <string>
+
 namespace engine {
 
 class Node;
@@ -41,6 +43,12 @@ public:
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
+
+    // What the component needs of its scene and does not find there, said in a few words
+    // ("needs a RigidBody on its own object"), or "" when nothing is missing. Asked when a
+    // scene is loaded, once every field is set and before anything runs, so that a stage
+    // lacking a piece is refused by name at load rather than doing nothing in play.
+    virtual std::string missingPiece() const { return {}; }
 
     // Script hooks.
     virtual void onStart() {}

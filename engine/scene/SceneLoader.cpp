@@ -449,6 +449,42 @@ std::string readFile(const std::string& path, std::string& error) {
     return s.str();
 }
 
+std::string pathOf(const Node& n) { return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name(); }
+
+// The first missing piece that a component of the scene reports, as a load error.
+std::string checkPieces(const Scene& scene, const std::string& file) {
+    std::string error;
+    for (const Node* root : scene.roots()) {
+        root->walk(true, [&](const Node& n) {
+            for (const auto& c : n.components()) {
+                const std::string missing = c->missingPiece();
+                if (missing.empty()) continue;
+                error = file + ": object '" + pathOf(n) + "', component '" + c->typeName() + "': " + missing;
+                return false;
+            }
+            return true;
+        });
+        if (!error.empty()) break;
+    }
+    return error;
+}
+
+// A scene or a resource from JSON text, not yet checked for missing pieces.
+SceneLoader::Result parseAndBuild(const std::string& text, const std::string& file, const std::string& sceneName,
+                                  Runtime* runtime) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double is refused as out of range.
+        return {nullptr, file + ": not valid JSON: " + e.what()};
+    }
+    auto scene = std::make_unique<Scene>(sceneName, runtime);
+    std::string error = SceneLoader::build(doc, file, *scene);
+    if (!error.empty()) return {nullptr, error};
+    return {std::move(scene), {}};
+}
+
 } // namespace
 
 std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
@@ -464,17 +500,12 @@ std::string SceneLoader::build(const json& doc, const std::string& file, Scene& 
 
 SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
                                                    const std::string& sceneName, Runtime* runtime) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        // Not only syntax: a number too large for a double is refused as out of range.
-        return {nullptr, file + ": not valid JSON: " + e.what()};
-    }
-    auto scene = std::make_unique<Scene>(sceneName, runtime);
-    std::string error = build(doc, file, *scene);
-    if (!error.empty()) return {nullptr, error};
-    return {std::move(scene), {}};
+    Result result = parseAndBuild(text, file, sceneName, runtime);
+    if (!result.scene) return result;
+    // Only scenes are checked: a resource's components may need what the scene that copies
+    // them provides.
+    if (std::string error = checkPieces(*result.scene, file); !error.empty()) return {nullptr, error};
+    return result;
 }
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
@@ -535,7 +566,7 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return nullptr;
     loadingTemplates().insert(name);
-    auto result = SceneLoader::loadSceneFromText(text, path->string(), name, nullptr);
+    auto result = parseAndBuild(text, path->string(), name, nullptr);
     loadingTemplates().erase(name);
     if (!result.scene) {
         error = result.error;

@@ -13,7 +13,8 @@ class Runtime;
 class Scene;
 
 // Reads scenes and templates from JSON. A bad file is refused whole, with one message that
-// names the file, the object and the field; nothing is half-loaded.
+// names the file, the object and the field; nothing is half-loaded. A scene (not a resource)
+// is also refused when one of its components reports a missing piece (Component::missingPiece).
 //
 // File format:
 //   {"nodes": [NODE, ...]}

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "scene/TestAssets.h"
+#include "stage/StageAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,15 @@ public:
     static inline int enablesEver = 0;
 };
 const auto regEverything = engine::registerComponent<Everything>("TestEverything");
+
+// Needs a TestListener beside it, as a stage component needs its pieces.
+class NeedsListener final : public engine::Component {
+public:
+    std::string missingPiece() const override {
+        return node().getComponent<Listener>() ? "" : "needs a TestListener on its own object";
+    }
+};
+const auto regNeedsListener = engine::registerComponent<NeedsListener>("TestNeedsListener");
 
 using SceneLoad = TestAssets;
 
@@ -268,6 +278,26 @@ TEST_F(SceneLoad, ABadSceneDuringPlayKeepsTheCurrentOneAndEnablesNothing) {
     EXPECT_NE(rt.loadSceneNow("half").find("field 'count'"), std::string::npos);
     EXPECT_EQ(rt.activeSceneName(), "second");
     EXPECT_EQ(Everything::enablesEver, enablesBefore);
+}
+
+TEST_F(SceneLoad, AComponentMissingAPieceRefusesTheSceneButNotAResourceThatHoldsIt) {
+    constexpr const char* kScene = R"({"nodes": [
+      {"name": "Ok", "components": [{"type": "TestNeedsListener"}, {"type": "TestListener"}]},
+      {"name": "Rig", "active": false, "children": [{"name": "Hand", "components": [{"type": "TestNeedsListener"}]}]}]})";
+    auto r = engine::SceneLoader::loadSceneFromText(kScene, "rig.json", "rig", nullptr);
+    EXPECT_FALSE(r.scene);
+    // Inactive objects are checked too: they may be switched on in play.
+    EXPECT_EQ(r.error, "rig.json: object 'Rig/Hand', component 'TestNeedsListener': needs a TestListener on its own object");
+
+    // The same component in a resource waits for the scene that copies it.
+    testing_support::StageAssets assets;
+    assets.addResource("Hand", R"({"nodes": [{"name": "Hand", "components": [{"type": "TestNeedsListener"}]}]})");
+    std::string error;
+    EXPECT_TRUE(engine::Resources::load("Hand", error)) << error;
+    assets.addScene("copy", R"({"nodes": [{"name": "H", "template": "Hand"}]})");
+    engine::Runtime rt;
+    EXPECT_NE(rt.loadSceneNow("copy").find("object 'H', component 'TestNeedsListener'"), std::string::npos);
+    EXPECT_EQ(rt.scene(), nullptr);
 }
 
 TEST_F(SceneLoad, NamesOutsideTheAllowedLettersAreRefusedBeforeAnyFileIsOpened) {
