@@ -53,16 +53,16 @@ void BoatController::onPhysicsStep() {
 }
 
 void BoatController::onTriggerStay(engine::Collider& other) {
-    engine::log("FE");
+    engine::logTrace("FE");
     if (!isWater(other)) return;
-    engine::log("FEs");
+    engine::logTrace("FEs");
     if (rb) rb->addForce(kBuoyancy, engine::PushKind::Force);
 }
 
 void BoatController::onTriggerExit(engine::Collider& other) {
-    engine::log("FE");
+    engine::logTrace("FE");
     if (!isWater(other)) return;
-    engine::log("FEs");
+    engine::logTrace("FEs");
     if (rb) rb->addForce(kLeaveWaterKick, engine::PushKind::Impulse);
 }
 

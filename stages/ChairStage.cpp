@@ -138,7 +138,7 @@ void ChiarControllerx::onPhysicsStep() {
     if (check != 1) return;
     check = 2;
     if (rb) {
-        engine::log(describe(rb->velocity()));
+        engine::logTrace(describe(rb->velocity()));
         limitSpeed();
         rb->addForce(movementInput * kAlongDrag, engine::PushKind::Impulse);
     }

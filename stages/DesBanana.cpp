@@ -23,7 +23,7 @@ void DesBanana::onStart() {
 }
 
 void DesBanana::Des() {
-    engine::log("ef");
+    engine::logTrace("ef");
     isb = 1;
     setWholeFigureShown(false);
     for (const auto& piece : parts)
@@ -32,7 +32,7 @@ void DesBanana::Des() {
 
 void DesBanana::hidePieces() {
     for (const auto& piece : parts) {
-        engine::log("eee");
+        engine::logTrace("eee");
         if (!piece) continue;
         if (auto* renderer = piece->getComponent<engine::MeshRenderer>()) renderer->setEnabled(false);
     }

@@ -90,6 +90,28 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     EXPECT_EQ(logged[0], "0 INFO scene 'plain' loaded");
 }
 
+TEST_F(Scenario, QuietLeavesOutTheTraceLinesAndKeepsEveryOtherLine) {
+    // The boat logs "FE" on every step it floats: the loudest trace of the stages.
+    std::ofstream(dir / "input.txt") << "0 down 540 400\n1 move 540 550\n";
+    auto logOf = [&](bool quiet) {
+        std::vector<std::string> args{"--scene", "boat", "--frames", "90", "--input", (dir / "input.txt").string(),
+                                      "--log", (dir / "log.txt").string()};
+        if (quiet) args.push_back("--quiet");
+        const RagtapRun run = play(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return lines(readFile(dir / "log.txt"));
+    };
+    const auto full = logOf(false);
+    const auto quiet = logOf(true);
+    std::vector<std::string> untraced;
+    for (const auto& l : full)
+        if (l.find(" TRACE ") == std::string::npos) untraced.push_back(l);
+    const auto fe = std::count_if(full.begin(), full.end(), [](const std::string& l) { return l.ends_with(" TRACE FE"); });
+    EXPECT_GT(fe, 50) << "the boat should trace FE on every step it floats";
+    EXPECT_EQ(quiet, untraced);
+    EXPECT_NE(std::find(quiet.begin(), quiet.end(), "0 INFO analytics event Start_Stage1"), quiet.end());
+}
+
 TEST_F(Scenario, ABadSceneFileStopsTheStartWithOneMessageAndStatusTwo) {
     struct Case { const char* scene; const char* message; };
     const Case cases[] = {
