@@ -462,6 +462,41 @@ std::string readFile(const std::string& path, std::string& error) {
     return s.str();
 }
 
+// The node's place in its scene, "Climber/HandR", as load messages name objects.
+std::string pathOf(const Node& n) {
+    return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name();
+}
+
+// The first piece that a component of the scene says the scene lacks, as a load message,
+// or "" when every component has what it needs.
+std::string firstMissingPiece(const Node& n, const std::string& file) {
+    for (const auto& c : n.components()) {
+        const std::string what = c->missingPiece();
+        if (!what.empty())
+            return file + ": object '" + pathOf(n) + "', component '" + c->typeName() + "': " + what;
+    }
+    for (const Node* child : n.children()) {
+        std::string message = firstMissingPiece(*child, file);
+        if (!message.empty()) return message;
+    }
+    return {};
+}
+
+SceneLoader::Result parseAndBuild(const std::string& text, const std::string& file, const std::string& sceneName,
+                                  Runtime* runtime) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double is refused as out of range.
+        return {nullptr, file + ": not valid JSON: " + e.what()};
+    }
+    auto scene = std::make_unique<Scene>(sceneName, runtime);
+    std::string error = SceneLoader::build(doc, file, *scene);
+    if (!error.empty()) return {nullptr, error};
+    return {std::move(scene), {}};
+}
+
 } // namespace
 
 std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
@@ -477,17 +512,13 @@ std::string SceneLoader::build(const json& doc, const std::string& file, Scene& 
 
 SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
                                                    const std::string& sceneName, Runtime* runtime) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        // Not only syntax: a number too large for a double is refused as out of range.
-        return {nullptr, file + ": not valid JSON: " + e.what()};
+    Result result = parseAndBuild(text, file, sceneName, runtime);
+    if (!result.scene) return result;
+    for (const Node* root : result.scene->roots()) {
+        std::string missing = firstMissingPiece(*root, file);
+        if (!missing.empty()) return {nullptr, std::move(missing)};
     }
-    auto scene = std::make_unique<Scene>(sceneName, runtime);
-    std::string error = build(doc, file, *scene);
-    if (!error.empty()) return {nullptr, error};
-    return {std::move(scene), {}};
+    return result;
 }
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
@@ -548,7 +579,8 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return nullptr;
     loadingTemplates().insert(name);
-    auto result = SceneLoader::loadSceneFromText(text, path->string(), name, nullptr);
+    // A template's pieces may be missing on their own: a copy is checked in its scene.
+    auto result = parseAndBuild(text, path->string(), name, nullptr);
     loadingTemplates().erase(name);
     if (!result.scene) {
         error = result.error;
