@@ -9,7 +9,8 @@
 namespace engine {
 
 // The primary pointer: the first finger on a touch screen, the left mouse button on a
-// desktop, and the button "Fire1". A press frame is also a held frame; a release frame is not.
+// desktop, and the button "Fire1". A press frame is also a held frame; a release frame is not,
+// unless it is also the press frame (a finger down and up within one frame).
 class Input {
 public:
     // Per-frame state, in reference screen pixels with the origin at the bottom left.

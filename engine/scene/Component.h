@@ -56,6 +56,7 @@ public:
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider&) {}
+    // Every physics step of an overlap, the step of the enter included.
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
