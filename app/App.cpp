@@ -157,6 +157,8 @@ int run(const std::vector<std::string>& args) {
     }
     if (display.windowed()) runWindowed(cl, runtime, display, script);
     else runHeadless(cl, runtime, display, script);
+    if (trace)
+        for (const std::string& message : trace->unmatched()) std::fprintf(stderr, "ragtap: %s\n", message.c_str());
 
     if (!cl.screenshotFile.empty() && !display.renderer()->writeScreenshot(cl.screenshotFile, error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());

@@ -68,7 +68,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     const fs::path trace = dir / "trace.jsonl";
     const fs::path log = dir / "log.txt";
     const RagtapRun run = play({"--scene", "plain", "--frames", "60", "--trace", trace.string(), "--watch",
-                                "Ball,Shadow,Nobody,Floor.MeshFilter", "--log", log.string()},
+                                "Ball,Shadow,Nobody,Floor.MeshFilter,Nobody,Ball.NoSuchPart", "--log", log.string()},
                                {{"RAGTAP_ASSETS", kTestAssets}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto traced = lines(readFile(trace));
@@ -88,6 +88,10 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     const auto logged = lines(readFile(log));
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged[0], "0 INFO scene 'plain' loaded");
+    // Each watch that found nothing is named once, whatever the number of steps.
+    EXPECT_EQ(run.errLines(), (std::vector<std::string>{
+                                  "ragtap: --watch Ball.NoSuchPart: 'Ball' never had a NoSuchPart",
+                                  "ragtap: --watch Nobody: no node of that name in any traced step"}));
 }
 
 TEST_F(Scenario, QuietLeavesOutTheTraceLinesAndKeepsEveryOtherLine) {
