@@ -33,10 +33,10 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled, node active in the hierarchy, not destroyed, in a running scene.
-    bool isActiveAndEnabled() const;
+    bool isLive() const;
     bool started() const { return started_; }
     // True when hooks other than start may be delivered.
-    bool receivesHooks() const { return started_ && isActiveAndEnabled(); }
+    bool receivesHooks() const { return started_ && isLive(); }
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;
@@ -44,10 +44,11 @@ public:
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
 
-    // What the component needs of its scene and does not find there, said in a few words
-    // ("needs a RigidBody on its own object"), or "" when nothing is missing. Asked when a
-    // scene is loaded, once every field is set and before anything runs, so that a stage
-    // lacking a piece is refused by name at load rather than doing nothing in play.
+    // Asked by the scene loader once every field of a scene file is set, before the scene
+    // runs: what this component cannot work without and the scene lacks ("no rigid body on
+    // this object"), or "" when nothing is missing. The loader refuses such a scene whole,
+    // naming the file, the object and this text. Not asked of templates, whose copies are
+    // asked inside the scene that copies them.
     virtual std::string missingPiece() const { return {}; }
 
     // Script hooks.
@@ -55,6 +56,7 @@ public:
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider&) {}
+    // Every physics step of an overlap, the step of the enter included.
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}

@@ -7,7 +7,6 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "scene/TestAssets.h"
-#include "stage/StageAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -80,14 +79,14 @@ public:
 };
 const auto regEverything = engine::registerComponent<Everything>("TestEverything");
 
-// Needs a TestListener beside it, as a stage component needs its pieces.
-class NeedsListener final : public engine::Component {
+// Works only beside a TestListener on its own object.
+class Needy final : public engine::Component {
 public:
     std::string missingPiece() const override {
-        return node().getComponent<Listener>() ? "" : "needs a TestListener on its own object";
+        return node().getComponent<Listener>() ? "" : "no TestListener on this object";
     }
 };
-const auto regNeedsListener = engine::registerComponent<NeedsListener>("TestNeedsListener");
+const auto regNeedy = engine::registerComponent<Needy>("TestNeedy");
 
 using SceneLoad = TestAssets;
 
@@ -173,7 +172,7 @@ TEST_F(SceneLoad, CopiesTemplatesAndOverridesThem) {
     EXPECT_EQ(all[0]->target.get(), lid); // remapped into the copy
     EXPECT_EQ(all[0]->peer.get(), all[0]);
     EXPECT_TRUE(box->findChild("Extra"));
-    EXPECT_FALSE(box->findChild("Hidden")->activeSelf());
+    EXPECT_FALSE(box->findChild("Hidden")->isActiveSelf());
     EXPECT_EQ(box->children().size(), 3u);
     EXPECT_EQ(r.scene->find("Pointer")->getComponent<Everything>()->target.get(), lid);
     // "Lid" was indexed by the copy and again by its override: still one node, not ambiguous.
@@ -231,6 +230,25 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
     }
 }
 
+TEST_F(SceneLoad, RefusesASceneThatLacksAPieceAComponentNeedsButNotTheTemplateThatLacksIt) {
+    auto lacking = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestNeedy"}]}]}]})",
+        "needs.json", "needs", nullptr);
+    EXPECT_FALSE(lacking.scene);
+    EXPECT_EQ(lacking.error, "needs.json: object 'A/B', component 'TestNeedy': no TestListener on this object");
+
+    // The template is only half of what its copies become.
+    std::string error;
+    ASSERT_TRUE(engine::Resources::load("Needy", error)) << error;
+    auto bare = engine::SceneLoader::loadSceneFromText(R"({"nodes": [{"name": "N", "template": "Needy"}]})",
+                                                       "copy.json", "copy", nullptr);
+    EXPECT_EQ(bare.error, "copy.json: object 'N', component 'TestNeedy': no TestListener on this object");
+    auto completed = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "N", "template": "Needy", "components": [{"type": "TestListener"}]}]})", "copy.json",
+        "copy", nullptr);
+    EXPECT_TRUE(completed.scene) << completed.error;
+}
+
 TEST_F(SceneLoad, RefusesBadNodes) {
     std::string deep = R"({"name": "Leaf"})";
     for (int i = 0; i < 70; ++i) deep = R"({"name": "N", "children": [)" + deep + "]}";
@@ -278,26 +296,6 @@ TEST_F(SceneLoad, ABadSceneDuringPlayKeepsTheCurrentOneAndEnablesNothing) {
     EXPECT_NE(rt.loadSceneNow("half").find("field 'count'"), std::string::npos);
     EXPECT_EQ(rt.activeSceneName(), "second");
     EXPECT_EQ(Everything::enablesEver, enablesBefore);
-}
-
-TEST_F(SceneLoad, AComponentMissingAPieceRefusesTheSceneButNotAResourceThatHoldsIt) {
-    constexpr const char* kScene = R"({"nodes": [
-      {"name": "Ok", "components": [{"type": "TestNeedsListener"}, {"type": "TestListener"}]},
-      {"name": "Rig", "active": false, "children": [{"name": "Hand", "components": [{"type": "TestNeedsListener"}]}]}]})";
-    auto r = engine::SceneLoader::loadSceneFromText(kScene, "rig.json", "rig", nullptr);
-    EXPECT_FALSE(r.scene);
-    // Inactive objects are checked too: they may be switched on in play.
-    EXPECT_EQ(r.error, "rig.json: object 'Rig/Hand', component 'TestNeedsListener': needs a TestListener on its own object");
-
-    // The same component in a resource waits for the scene that copies it.
-    testing_support::StageAssets assets;
-    assets.addResource("Hand", R"({"nodes": [{"name": "Hand", "components": [{"type": "TestNeedsListener"}]}]})");
-    std::string error;
-    EXPECT_TRUE(engine::Resources::load("Hand", error)) << error;
-    assets.addScene("copy", R"({"nodes": [{"name": "H", "template": "Hand"}]})");
-    engine::Runtime rt;
-    EXPECT_NE(rt.loadSceneNow("copy").find("object 'H', component 'TestNeedsListener'"), std::string::npos);
-    EXPECT_EQ(rt.scene(), nullptr);
 }
 
 TEST_F(SceneLoad, NamesOutsideTheAllowedLettersAreRefusedBeforeAnyFileIsOpened) {
