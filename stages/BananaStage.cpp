@@ -33,7 +33,7 @@ const engine::Node* stickWithoutBody(const engine::Scene& scene) {
     const engine::Node* found = nullptr;
     for (const engine::Node* root : scene.roots()) {
         root->walk(true, [&](const engine::Node& n) {
-            if (n.tag() == BananaController::kStickTag && !n.getComponentInParent<engine::RigidBody>()) found = &n;
+            if (n.tag() == BananaController::kStickTag && !n.getComponentInAncestors<engine::RigidBody>()) found = &n;
             return found == nullptr;
         });
         if (found) break;
@@ -87,7 +87,7 @@ void BananaController::onTriggerEnter(engine::Collider& other) {
     // Only the first stick is ever grabbed.
     if (other.node().tag() != kStickTag || isClimb != 0) return;
     grab(other.node());
-    if (engine::RigidBody* stick = other.attachedRigidbody()) knockLoose(*stick);
+    if (engine::RigidBody* stick = other.attachedBody()) knockLoose(*stick);
 }
 
 void BananaController::onFrame() {
@@ -123,8 +123,8 @@ void BananaController::run() { node().setPosition(node().position() + kRunPerSte
 void BananaController::jump() {
     if (rb) {
         rb->setKinematic(false);
-        rb->addForce(kJumpUp, engine::ForceMode::Impulse);
-        rb->addForce(kJumpForward, engine::ForceMode::Impulse);
+        rb->addForce(kJumpUp, engine::PushKind::Impulse);
+        rb->addForce(kJumpForward, engine::PushKind::Impulse);
     }
     if (animCon) animCon->setBool("isJump", true);
     isCheck = 0;
@@ -140,10 +140,10 @@ void BananaController::grab(engine::Node& stick) {
 
 void BananaController::knockLoose(engine::RigidBody& stick) {
     stick.setKinematic(false);
-    stick.addForce(kStickNudgeForward, engine::ForceMode::Impulse);
-    stick.addForce(kStickNudgeDown, engine::ForceMode::Impulse);
+    stick.addForce(kStickNudgeForward, engine::PushKind::Impulse);
+    stick.addForce(kStickNudgeDown, engine::PushKind::Impulse);
     // A force-mode torque acts over exactly the next physics step.
-    stick.addTorque(kStickTopple, engine::ForceMode::Force);
+    stick.addTorque(kStickTopple, engine::PushKind::Force);
 }
 
 namespace {
