@@ -49,11 +49,13 @@ const nlohmann::json& PlayThrough::field(int step, const std::string& node, cons
     return steps[step - 1]["objects"][node].at(component).at(name);
 }
 
-int PlayThrough::firstLogged(const std::string& text) const {
+int PlayThrough::firstLogged(const std::string& text, int after) const {
     for (const std::string& line : log) {
         const auto a = line.find(' ');
         const auto b = line.find(' ', a + 1);
-        if (b != std::string::npos && line.substr(b + 1) == text) return std::stoi(line.substr(0, a));
+        if (b == std::string::npos || line.substr(b + 1) != text) continue;
+        const int step = std::stoi(line.substr(0, a));
+        if (step > after) return step;
     }
     return -1;
 }
@@ -68,7 +70,8 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name)
@@ -78,11 +81,12 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
-    const RagtapRun run = runRagtap({"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
-                                     (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                     (dir / "trace.jsonl").string(), "--watch", watch, "--log",
-                                     (dir / "log.txt").string()},
-                                    dir);
+    std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
+                                  (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log",
+                                  (dir / "log.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;
@@ -93,6 +97,21 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
     fs::remove_all(dir);
     return out;
+}
+
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
+    const fs::path file = fs::path(RAGTAP_TEST_DATA).parent_path() / "playthrough" / (scene + "." + kind + ".input");
+    const std::string script = readFile(file);
+    if (script.rfind("# ", 0) != 0) throw std::runtime_error(file.string() + ": no command line on its first line");
+    std::istringstream first(script.substr(2, script.find('\n') - 2));
+    std::vector<std::string> extra;
+    int frames = -1;
+    for (std::string word; first >> word;) {
+        if (word == "--frames" && first >> word) frames = std::stoi(word);
+        else extra.push_back(word);
+    }
+    if (frames < 0) throw std::runtime_error(file.string() + ": its first line gives no --frames");
+    return playStage(scene, script, frames, watch, extra);
 }
 
 std::string dragTo(long long frame, float h, float v) {
