@@ -3,6 +3,8 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <string>
+
 namespace engine {
 
 class Node;
@@ -41,6 +43,13 @@ public:
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
+
+    // What this component cannot do without and its scene lacks, asked of every component
+    // once a scene file has been read, before anything runs: "" when all is there, else the
+    // missing piece in a few words ("no object 'FJ' with a FloatingJoystick"). A scene with
+    // any gap is refused whole, as a bad file is, rather than failing later in play.
+    // Templates are not asked: a template's needs are met by the scene it is copied into.
+    virtual std::string missingInScene() const { return {}; }
 
     // Script hooks.
     virtual void onStart() {}

@@ -462,8 +462,27 @@ std::string SceneLoader::build(const json& doc, const std::string& file, Scene& 
     return {};
 }
 
-SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
-                                                   const std::string& sceneName, Runtime* runtime) {
+namespace {
+
+// The first gap that a component of the scene reports, in hierarchy order, as a load error.
+std::string firstMissingPiece(const Scene& scene, const std::string& file) {
+    std::string error;
+    const std::function<void(const Node&, const std::string&)> visit = [&](const Node& n, const std::string& path) {
+        for (const auto& c : n.components()) {
+            if (!error.empty()) return;
+            if (std::string missing = c->missingInScene(); !missing.empty())
+                error = file + ": object '" + path + "', component '" + c->typeName() + "': " + missing;
+        }
+        for (const Node* child : n.children())
+            if (error.empty()) visit(*child, path + "/" + child->name());
+    };
+    for (const Node* root : scene.roots())
+        if (error.empty()) visit(*root, root->name());
+    return error;
+}
+
+SceneLoader::Result parseScene(const std::string& text, const std::string& file, const std::string& sceneName,
+                               Runtime* runtime) {
     json doc;
     try {
         doc = json::parse(text);
@@ -472,9 +491,19 @@ SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, cons
         return {nullptr, file + ": not valid JSON: " + e.what()};
     }
     auto scene = std::make_unique<Scene>(sceneName, runtime);
-    std::string error = build(doc, file, *scene);
+    std::string error = SceneLoader::build(doc, file, *scene);
     if (!error.empty()) return {nullptr, error};
     return {std::move(scene), {}};
+}
+
+} // namespace
+
+SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
+                                                   const std::string& sceneName, Runtime* runtime) {
+    Result result = parseScene(text, file, sceneName, runtime);
+    if (!result.scene) return result;
+    if (std::string missing = firstMissingPiece(*result.scene, file); !missing.empty()) return {nullptr, missing};
+    return result;
 }
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
@@ -535,7 +564,7 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return nullptr;
     loadingTemplates().insert(name);
-    auto result = SceneLoader::loadSceneFromText(text, path->string(), name, nullptr);
+    auto result = parseScene(text, path->string(), name, nullptr);
     loadingTemplates().erase(name);
     if (!result.scene) {
         error = result.error;

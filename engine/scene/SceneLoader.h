@@ -32,7 +32,9 @@ public:
         std::string error; // empty on success
     };
 
-    // A scene by name from the asset folder, live in `runtime` (null: not live).
+    // A scene by name from the asset folder, live in `runtime` (null: not live). Once read, a
+    // scene is refused when one of its components misses a piece it needs
+    // (Component::missingInScene); templates are not checked.
     static Result loadScene(const std::string& name, Runtime* runtime);
     // A scene from JSON text; `file` names it in messages.
     static Result loadSceneFromText(const std::string& text, const std::string& file,

@@ -79,6 +79,15 @@ public:
 };
 const auto regEverything = engine::registerComponent<Everything>("TestEverything");
 
+// Cannot work without an object named "Partner" in its scene.
+class NeedsPartner final : public engine::Component {
+public:
+    std::string missingInScene() const override {
+        return scene().findIncludingInactive("Partner") ? "" : "no object 'Partner'";
+    }
+};
+const auto regNeedsPartner = engine::registerComponent<NeedsPartner>("TestNeedsPartner");
+
 using SceneLoad = TestAssets;
 
 constexpr const char* kFull = R"({"nodes": [
@@ -268,6 +277,24 @@ TEST_F(SceneLoad, ABadSceneDuringPlayKeepsTheCurrentOneAndEnablesNothing) {
     EXPECT_NE(rt.loadSceneNow("half").find("field 'count'"), std::string::npos);
     EXPECT_EQ(rt.activeSceneName(), "second");
     EXPECT_EQ(Everything::enablesEver, enablesBefore);
+}
+
+TEST_F(SceneLoad, AComponentMissingAPieceItNeedsRefusesTheSceneButNotItsTemplate) {
+    // The template alone has no partner, and loads: its needs are the scene's to meet.
+    std::string error;
+    ASSERT_TRUE(engine::Resources::load("Needy", error)) << error;
+
+    auto r = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "Other", "components": [{"type": "TestEverything"}]},
+                      {"name": "Group", "children": [{"name": "N", "template": "Needy"}]}]})",
+        "needs.json", "needs", nullptr);
+    EXPECT_FALSE(r.scene);
+    EXPECT_EQ(r.error, "needs.json: object 'Group/N', component 'TestNeedsPartner': no object 'Partner'");
+
+    r = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "N", "template": "Needy"}, {"name": "Partner", "active": false}]})", "needs.json",
+        "needs", nullptr);
+    EXPECT_TRUE(r.scene) << r.error;
 }
 
 TEST_F(SceneLoad, NamesOutsideTheAllowedLettersAreRefusedBeforeAnyFileIsOpened) {
