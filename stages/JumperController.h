@@ -62,7 +62,7 @@ public:
     void GenImp();
 
     void fields(engine::FieldVisitor& v) override;
-    std::string missingInScene() const override;
+    std::string missingPiece() const override;
     void onStart() override;
     void onFrame() override;
     void onPhysicsStep() override;

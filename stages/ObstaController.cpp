@@ -11,7 +11,7 @@ namespace game {
 
 void ObstaController::fields(engine::FieldVisitor& v) { v.field("jc", jc); }
 
-std::string ObstaController::missingInScene() const { return missingJumperController(scene()); }
+std::string ObstaController::missingPiece() const { return missingJumperController(scene()); }
 
 void ObstaController::onStart() { jc = findJumperController(scene()); }
 

@@ -16,7 +16,7 @@ public:
     engine::Ref<JumperController> jc;   // the figure's controller, found at start
 
     void fields(engine::FieldVisitor& v) override;
-    std::string missingInScene() const override;
+    std::string missingPiece() const override;
     void onStart() override;
     void onCollisionEnter(const engine::Collision& collision) override;
 };

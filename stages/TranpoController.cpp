@@ -16,7 +16,7 @@ void TranpoController::fields(engine::FieldVisitor& v) {
     v.field("count", count);
 }
 
-std::string TranpoController::missingInScene() const { return missingJumperController(scene()); }
+std::string TranpoController::missingPiece() const { return missingJumperController(scene()); }
 
 void TranpoController::onStart() {
     jc = findJumperController(scene());

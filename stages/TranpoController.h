@@ -29,7 +29,7 @@ public:
     static constexpr float kSettleSeconds = 0.25f;
 
     void fields(engine::FieldVisitor& v) override;
-    std::string missingInScene() const override;
+    std::string missingPiece() const override;
     void onStart() override;
     void onPhysicsStep() override;
     void onCollisionEnter(const engine::Collision& collision) override;

@@ -33,10 +33,10 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled, node active in the hierarchy, not destroyed, in a running scene.
-    bool isActiveAndEnabled() const;
+    bool isLive() const;
     bool started() const { return started_; }
     // True when hooks other than start may be delivered.
-    bool receivesHooks() const { return started_ && isActiveAndEnabled(); }
+    bool receivesHooks() const { return started_ && isLive(); }
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;
@@ -44,18 +44,19 @@ public:
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
 
-    // What this component cannot do without and its scene lacks, asked of every component
-    // once a scene file has been read, before anything runs: "" when all is there, else the
-    // missing piece in a few words ("no object 'FJ' with a FloatingJoystick"). A scene with
-    // any gap is refused whole, as a bad file is, rather than failing later in play.
-    // Templates are not asked: a template's needs are met by the scene it is copied into.
-    virtual std::string missingInScene() const { return {}; }
+    // Asked by the scene loader once every field of a scene file is set, before the scene
+    // runs: what this component cannot work without and the scene lacks ("no rigid body on
+    // this object"), or "" when nothing is missing. The loader refuses such a scene whole,
+    // naming the file, the object and this text. Not asked of templates, whose copies are
+    // asked inside the scene that copies them.
+    virtual std::string missingPiece() const { return {}; }
 
     // Script hooks.
     virtual void onStart() {}
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider&) {}
+    // Every physics step of an overlap, the step of the enter included.
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}

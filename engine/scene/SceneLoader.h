@@ -13,7 +13,9 @@ class Runtime;
 class Scene;
 
 // Reads scenes and templates from JSON. A bad file is refused whole, with one message that
-// names the file, the object and the field; nothing is half-loaded.
+// names the file, the object and the field; nothing is half-loaded. A scene is also refused
+// when one of its components says it lacks a piece it cannot work without
+// (Component::missingPiece), before anything in it runs.
 //
 // File format:
 //   {"nodes": [NODE, ...]}
@@ -32,9 +34,7 @@ public:
         std::string error; // empty on success
     };
 
-    // A scene by name from the asset folder, live in `runtime` (null: not live). Once read, a
-    // scene is refused when one of its components misses a piece it needs
-    // (Component::missingInScene); templates are not checked.
+    // A scene by name from the asset folder, live in `runtime` (null: not live).
     static Result loadScene(const std::string& name, Runtime* runtime);
     // A scene from JSON text; `file` names it in messages.
     static Result loadSceneFromText(const std::string& text, const std::string& file,

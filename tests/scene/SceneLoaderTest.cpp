@@ -79,14 +79,14 @@ public:
 };
 const auto regEverything = engine::registerComponent<Everything>("TestEverything");
 
-// Cannot work without an object named "Partner" in its scene.
-class NeedsPartner final : public engine::Component {
+// Works only beside a TestListener on its own object.
+class Needy final : public engine::Component {
 public:
-    std::string missingInScene() const override {
-        return scene().findIncludingInactive("Partner") ? "" : "no object 'Partner'";
+    std::string missingPiece() const override {
+        return node().getComponent<Listener>() ? "" : "no TestListener on this object";
     }
 };
-const auto regNeedsPartner = engine::registerComponent<NeedsPartner>("TestNeedsPartner");
+const auto regNeedy = engine::registerComponent<Needy>("TestNeedy");
 
 using SceneLoad = TestAssets;
 
@@ -172,7 +172,7 @@ TEST_F(SceneLoad, CopiesTemplatesAndOverridesThem) {
     EXPECT_EQ(all[0]->target.get(), lid); // remapped into the copy
     EXPECT_EQ(all[0]->peer.get(), all[0]);
     EXPECT_TRUE(box->findChild("Extra"));
-    EXPECT_FALSE(box->findChild("Hidden")->activeSelf());
+    EXPECT_FALSE(box->findChild("Hidden")->isActiveSelf());
     EXPECT_EQ(box->children().size(), 3u);
     EXPECT_EQ(r.scene->find("Pointer")->getComponent<Everything>()->target.get(), lid);
     // "Lid" was indexed by the copy and again by its override: still one node, not ambiguous.
@@ -230,6 +230,25 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
     }
 }
 
+TEST_F(SceneLoad, RefusesASceneThatLacksAPieceAComponentNeedsButNotTheTemplateThatLacksIt) {
+    auto lacking = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestNeedy"}]}]}]})",
+        "needs.json", "needs", nullptr);
+    EXPECT_FALSE(lacking.scene);
+    EXPECT_EQ(lacking.error, "needs.json: object 'A/B', component 'TestNeedy': no TestListener on this object");
+
+    // The template is only half of what its copies become.
+    std::string error;
+    ASSERT_TRUE(engine::Resources::load("Needy", error)) << error;
+    auto bare = engine::SceneLoader::loadSceneFromText(R"({"nodes": [{"name": "N", "template": "Needy"}]})",
+                                                       "copy.json", "copy", nullptr);
+    EXPECT_EQ(bare.error, "copy.json: object 'N', component 'TestNeedy': no TestListener on this object");
+    auto completed = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "N", "template": "Needy", "components": [{"type": "TestListener"}]}]})", "copy.json",
+        "copy", nullptr);
+    EXPECT_TRUE(completed.scene) << completed.error;
+}
+
 TEST_F(SceneLoad, RefusesBadNodes) {
     std::string deep = R"({"name": "Leaf"})";
     for (int i = 0; i < 70; ++i) deep = R"({"name": "N", "children": [)" + deep + "]}";
@@ -277,24 +296,6 @@ TEST_F(SceneLoad, ABadSceneDuringPlayKeepsTheCurrentOneAndEnablesNothing) {
     EXPECT_NE(rt.loadSceneNow("half").find("field 'count'"), std::string::npos);
     EXPECT_EQ(rt.activeSceneName(), "second");
     EXPECT_EQ(Everything::enablesEver, enablesBefore);
-}
-
-TEST_F(SceneLoad, AComponentMissingAPieceItNeedsRefusesTheSceneButNotItsTemplate) {
-    // The template alone has no partner, and loads: its needs are the scene's to meet.
-    std::string error;
-    ASSERT_TRUE(engine::Resources::load("Needy", error)) << error;
-
-    auto r = engine::SceneLoader::loadSceneFromText(
-        R"({"nodes": [{"name": "Other", "components": [{"type": "TestEverything"}]},
-                      {"name": "Group", "children": [{"name": "N", "template": "Needy"}]}]})",
-        "needs.json", "needs", nullptr);
-    EXPECT_FALSE(r.scene);
-    EXPECT_EQ(r.error, "needs.json: object 'Group/N', component 'TestNeedsPartner': no object 'Partner'");
-
-    r = engine::SceneLoader::loadSceneFromText(
-        R"({"nodes": [{"name": "N", "template": "Needy"}, {"name": "Partner", "active": false}]})", "needs.json",
-        "needs", nullptr);
-    EXPECT_TRUE(r.scene) << r.error;
 }
 
 TEST_F(SceneLoad, NamesOutsideTheAllowedLettersAreRefusedBeforeAnyFileIsOpened) {
