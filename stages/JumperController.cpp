@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "stage/StageOutcome.h"
 #include "stage/StageProgress.h"
 #include "stages/DesBanana.h"
 #include "stages/JoystickInput.h"
@@ -74,7 +75,7 @@ void JumperController::onPhysicsStep() {
 void JumperController::JumpUp(common::Vec3 i) {
     if (!rb) return;
     rb->setVelocity(common::Vec3::zero());
-    rb->addForce(i * kBounce, engine::ForceMode::Impulse);
+    rb->addForce(i * kBounce, engine::PushKind::Impulse);
 }
 
 void JumperController::Goal() {
@@ -83,6 +84,7 @@ void JumperController::Goal() {
     isGoal = 1;
     sendLevelEvent(runtime(), "Goal");
     raiseLevel(runtime());
+    reportStageCleared(scene());
 }
 
 void JumperController::Fail() {
@@ -91,11 +93,12 @@ void JumperController::Fail() {
     GenImp();
     if (db) db->Des();
     isFail = 1;
+    reportStageFailed(scene());
 }
 
 void JumperController::GenImp() {
-    engine::log("FGE");
-    if (source) source->generateImpulse();
+    engine::logTrace("FGE");
+    if (source) source->fireImpulse();
 }
 
 void JumperController::readFinger() {
@@ -115,10 +118,10 @@ void JumperController::readFinger() {
 void JumperController::placeLandingMarker() {
     if (!bod || !circle) return;
     const common::Vec3 from = bod->position();
-    engine::physics::RaycastHit hit;
+    engine::physics::RayHit hit;
     if (!engine::physics::raycast(scene(), from, {0.0f, -1.0f, 0.0f}, hit)) return;
     if (hit.node->tag() == kTrampolineTag) {
-        engine::log(common::toString(hit.point));
+        engine::logTrace(common::toString(hit.point));
         circle->setActive(true);
         circle->setPosition(hit.point);
     } else {
@@ -131,7 +134,7 @@ void JumperController::steer() {
     if (!rb) return;
     const common::Quat q = common::Quat::euler(movementInput * kTurnPerStep);
     rb->moveRotation(rb->rotation() * q);
-    rb->addForce(movementInput * kPushPerStep, engine::ForceMode::VelocityChange);
+    rb->addForce(movementInput * kPushPerStep, engine::PushKind::VelocityChange);
 }
 
 void JumperController::countToReload(std::int32_t& counter) {

@@ -17,7 +17,7 @@ void ObstaController::onStart() { jc = findJumperController(scene()); }
 
 void ObstaController::onCollisionEnter(const engine::Collision& collision) {
     if (collision.layer() != kPlayerLayer) return;
-    engine::log(collision.node->name());
+    engine::logTrace(collision.node->name());
     if (jc) jc->Fail();
 }
 

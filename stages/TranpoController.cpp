@@ -30,7 +30,7 @@ void TranpoController::onPhysicsStep() {
 
 void TranpoController::onCollisionEnter(const engine::Collision& collision) {
     if (collision.layer() != kPlayerLayer) return;
-    engine::log(collision.node->name());
+    engine::logTrace(collision.node->name());
     if (jc) jc->JumpUp(node().up());
     engine::tween::punchScale(node(), kPunch, kPunchSeconds, kPunchVibrato, kPunchElasticity);
     count = 1;

@@ -166,12 +166,12 @@ TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsInAndThroughTheRayBlindLaye
     inCapsule->addComponent<RigidBody>();
     engine::Node* inHull = scene->createNode("InHull");
     inHull->setPosition({15, 2, 0});
-    inHull->addComponent<engine::MeshFilter>()->mesh = engine::Mesh::primitive("cube");
+    inHull->addComponent<engine::MeshHolder>()->mesh = engine::Mesh::primitive("cube");
     inHull->addComponent<engine::MeshCollider>();
     inHull->addComponent<RigidBody>();
     steps(1);
     for (engine::Node* body : {inBox, inBall, inCapsule, inHull}) {
-        engine::physics::RaycastHit hit;
+        engine::physics::RayHit hit;
         ASSERT_TRUE(engine::physics::raycast(*scene, body->position(), {0, -1, 0}, hit)) << body->name();
         EXPECT_EQ(hit.node->name(), "Ground") << body->name();
     }
@@ -179,7 +179,7 @@ TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsInAndThroughTheRayBlindLaye
     // A roof on the ray-blind layer is seen only when a mask names that layer.
     engine::Node* roof = box("Roof", {-10, 10, 0}, {4, 1, 4}, false);
     roof->setLayer(engine::physics::kRayBlindLayer);
-    engine::physics::RaycastHit hit;
+    engine::physics::RayHit hit;
     ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.node->name(), "Ground");
     ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit, engine::physics::kInfinity,

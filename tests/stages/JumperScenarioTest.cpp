@@ -52,7 +52,7 @@ TEST(JumperScenario, TheClearScriptBouncesFromTrampolineToTrampolineOntoTheGoalA
 
     // Over a trampoline the landing ring logs where it sits.
     int ringLines = 0;
-    for (const std::string& line : run.log) ringLines += line.find(" INFO (") != std::string::npos;
+    for (const std::string& line : run.log) ringLines += line.find(" TRACE (") != std::string::npos;
     EXPECT_GT(ringLines, 100);
 
     // The level is raised at once; the scene replays 89 steps later at level 2.

@@ -44,7 +44,7 @@ std::string jumperScene(const std::string& course, const char* gravity = "[0, -9
     {"type": "ImpulseSource"}],
    "children": [
     {"name": "Piece", "layer": 9, "components": [
-      {"type": "MeshFilter", "mesh": "sphere"}, {"type": "MeshRenderer"},
+      {"type": "MeshHolder", "mesh": "sphere"}, {"type": "MeshRenderer"},
       {"type": "MeshCollider", "isTrigger": true}, {"type": "RigidBody", "isKinematic": true}]}]},
   {"name": "Ring", "position": [0, 1, 0]},
   {"name": "Comp"},
@@ -88,8 +88,8 @@ protected:
 };
 
 TEST_F(JumperStartTest, HidesRingAndPanelLabelsTheLevelAndSendsStart) {
-    EXPECT_FALSE(ring.activeSelf());
-    EXPECT_FALSE(stage.node("Comp").activeSelf());
+    EXPECT_FALSE(ring.isActiveSelf());
+    EXPECT_FALSE(stage.node("Comp").isActiveSelf());
     EXPECT_FLOAT_EQ(jc.offset, 2.0f);
     EXPECT_EQ(stage.component<engine::Text>("Label").text(), "LEVEL1");
     EXPECT_TRUE(sent("Start1"));
@@ -248,19 +248,19 @@ protected:
 TEST_F(JumperRingTest, StaysHiddenUntilATrampolineIsBelowThenSitsOnItElseTrailsAtTheStartHeight) {
     figure.setPosition({2, 5, 1});
     stage.frame();
-    EXPECT_FALSE(ring.activeSelf()) << "over the ground only";
+    EXPECT_FALSE(ring.isActiveSelf()) << "over the ground only";
     expectNear(ring.position(), {2, 3, 1}, 1e-5f);
 
     figure.setPosition({10.5f, 6, -0.5f});
     stage.frame();
-    EXPECT_TRUE(ring.activeSelf());
+    EXPECT_TRUE(ring.isActiveSelf());
     expectNear(ring.position(), {10.5f, 1, -0.5f}, 1e-3f);
     EXPECT_GE(log.count("(10.50, 1.00, -0.50)"), 1) << "the hit point is logged";
 
     // Back over the ground it trails the figure again, still shown.
     figure.setPosition({-3, 4, 2});
     stage.frame();
-    EXPECT_TRUE(ring.activeSelf());
+    EXPECT_TRUE(ring.isActiveSelf());
     expectNear(ring.position(), {-3, 2, 2}, 1e-5f);
 
     // Over nothing at all it stays where it was.
@@ -331,7 +331,7 @@ TEST_P(JumperEndingTest, ReloadsEightyNineStepsAfterTheFirstEndWithTheLevelRaise
         stage.steps(before);
         std::string(call) == "Goal" ? jc.Goal() : jc.Fail();
     }
-    EXPECT_EQ(stage.node("Comp").activeSelf(), e.panel);
+    EXPECT_EQ(stage.node("Comp").isActiveSelf(), e.panel);
     EXPECT_EQ(level(), e.level) << "raised at once by a clear";
     for (const char* event : e.events) EXPECT_TRUE(sent(event)) << event;
     EXPECT_EQ(log.count("analytics event Goal1") + log.count("analytics event Fail1"),
