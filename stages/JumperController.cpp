@@ -2,7 +2,6 @@
 
 #include "common/Quat.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
