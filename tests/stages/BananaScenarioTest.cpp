@@ -1,6 +1,6 @@
 // The banana stage played through the executable's command line.
 
-#include "render/StageScreenshot.h"
+#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -85,22 +85,23 @@ TEST(BananaScenario, HangingOnTooLongTopplesTheCharacterIntoTheFallZone) {
 }
 
 TEST(BananaScreenshot, MidClimbTheCharactersYellowShowsOnTheStick) {
+    constexpr int kWidth = 540, kHeight = 960;
     const auto shot = testing_support::shootStage("banana", "100 down 540 900\n", 140,
                                                   "Main Camera,Hips,Head,Stick,Banana.BananaController");
-    ASSERT_EQ(shot.image.width, testing_support::kShotWidth);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    ASSERT_EQ(shot.image.width, kWidth);
     ASSERT_EQ(shot.last.at("Banana").at("BananaController").at("isClimb"), 1) << "on the stick";
-    const testing_support::TracedView view(shot.last, "Main Camera");
     // The figure's lit yellow (0.95, 0.75, 0.2): red strongest, green close behind, little blue.
     auto yellow = [](const testing_support::Pixel& p) {
         return p.r > 120 && p.g > 0.65 * p.r && p.g < 0.9 * p.r && p.b < 0.35 * p.r;
     };
+    auto pixelOf = [&](Vec3 world) {
+        return testing_support::projectToImage(shot.pos("Main Camera"), shot.rot("Main Camera"), world, kWidth, kHeight);
+    };
     for (const char* part : {"Hips", "Head"})
-        EXPECT_TRUE(testing_support::colourNear(shot.image, view.pixelOf(testing_support::tracedPosition(shot.last, part)), 4,
-                                                yellow))
-            << part;
-    // And not where the sky is, well above the stick's top.
-    const Vec3 top = testing_support::tracedPosition(shot.last, "Stick") + Vec3{0, 12, 0};
-    EXPECT_FALSE(testing_support::colourNear(shot.image, view.pixelOf(top), 4, yellow));
+        EXPECT_GT(testing_support::countNear(shot.image, pixelOf(shot.pos(part)), 4, yellow), 0) << part;
+    // And not in the sky well above the stick's top.
+    EXPECT_EQ(testing_support::countNear(shot.image, pixelOf(shot.pos("Stick") + Vec3{0, 12, 0}), 4, yellow), 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The fire-sphere stage played through the executable's command line.
 
-#include "render/StageScreenshot.h"
+#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -77,18 +77,20 @@ TEST(FireSphereScenario, WithTooFewDownTheTargetGetsThroughTheGate) {
 }
 
 TEST(FireSphereScreenshot, MidPlayTheSpheresOrangeShowsWhereItIs) {
+    constexpr int kWidth = 540, kHeight = 960;
     const auto shot = testing_support::shootStage("fire_sphere", "30 down 540 400\n120 move 510 400\n", 150,
                                                   "Main Camera,FireSphere,Target");
-    ASSERT_EQ(shot.image.width, testing_support::kShotWidth);
-    const testing_support::TracedView view(shot.last, "Main Camera");
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    ASSERT_EQ(shot.image.width, kWidth);
     // The sphere's unlit orange (0.95, 0.35, 0.08) in bytes.
     auto orange = [](const testing_support::Pixel& p) {
         return std::abs(p.r - 242) <= 3 && std::abs(p.g - 89) <= 3 && std::abs(p.b - 20) <= 3;
     };
-    const Vec3 sphere = testing_support::tracedPosition(shot.last, "FireSphere");
-    EXPECT_TRUE(testing_support::colourNear(shot.image, view.pixelOf(sphere), 3, orange));
-    EXPECT_FALSE(testing_support::colourNear(shot.image, view.pixelOf(testing_support::tracedPosition(shot.last, "Target")),
-                                             3, orange));
+    auto pixelOf = [&](Vec3 world) {
+        return testing_support::projectToImage(shot.pos("Main Camera"), shot.rot("Main Camera"), world, kWidth, kHeight);
+    };
+    EXPECT_GT(testing_support::countNear(shot.image, pixelOf(shot.pos("FireSphere")), 3, orange), 0);
+    EXPECT_EQ(testing_support::countNear(shot.image, pixelOf(shot.pos("Target")), 3, orange), 0);
 }
 
 } // namespace

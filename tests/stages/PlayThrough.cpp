@@ -83,8 +83,7 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
 
     std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
                                   (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log",
-                                  (dir / "log.txt").string()};
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
@@ -100,17 +99,22 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
 }
 
 PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
-    const fs::path file = fs::path(RAGTAP_TEST_DATA).parent_path() / "playthrough" / (scene + "." + kind + ".input");
+    const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
     const std::string script = readFile(file);
-    if (script.rfind("# ", 0) != 0) throw std::runtime_error(file.string() + ": no command line on its first line");
-    std::istringstream first(script.substr(2, script.find('\n') - 2));
+    std::istringstream firstLine(script.substr(0, script.find('\n')));
+    std::string word;
+    firstLine >> word;
+    if (word != "#") throw std::runtime_error(file.string() + ": the first line must be '# ARGS'");
+    int frames = 600;
     std::vector<std::string> extra;
-    int frames = -1;
-    for (std::string word; first >> word;) {
-        if (word == "--frames" && first >> word) frames = std::stoi(word);
-        else extra.push_back(word);
+    while (firstLine >> word) {
+        if (word == "--frames") {
+            firstLine >> frames;
+        } else {
+            extra.push_back(word);
+            if (firstLine >> word) extra.push_back(word);
+        }
     }
-    if (frames < 0) throw std::runtime_error(file.string() + ": its first line gives no --frames");
     return playStage(scene, script, frames, watch, extra);
 }
 
