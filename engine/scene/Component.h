@@ -3,6 +3,8 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <string>
+
 namespace engine {
 
 class Node;
@@ -41,6 +43,13 @@ public:
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
+
+    // What this component needs of its scene and lacks: asked by the scene loader once every
+    // field of the scene is set and before anything runs. Returns "" when nothing is
+    // missing, otherwise the missing piece in a few words ("no active object named \"FJ\"
+    // with a FloatingJoystick"); the scene is then refused whole with that message. The
+    // component must still guard at run time what the game may destroy later.
+    virtual std::string missingPiece() const { return {}; }
 
     // Script hooks.
     virtual void onStart() {}

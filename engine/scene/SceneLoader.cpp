@@ -462,8 +462,10 @@ std::string SceneLoader::build(const json& doc, const std::string& file, Scene& 
     return {};
 }
 
-SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
-                                                   const std::string& sceneName, Runtime* runtime) {
+namespace {
+
+SceneLoader::Result parseAndBuild(const std::string& text, const std::string& file, const std::string& sceneName,
+                                  Runtime* runtime) {
     json doc;
     try {
         doc = json::parse(text);
@@ -472,9 +474,39 @@ SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, cons
         return {nullptr, file + ": not valid JSON: " + e.what()};
     }
     auto scene = std::make_unique<Scene>(sceneName, runtime);
-    std::string error = build(doc, file, *scene);
+    std::string error = SceneLoader::build(doc, file, *scene);
     if (!error.empty()) return {nullptr, error};
     return {std::move(scene), {}};
+}
+
+std::string pathOf(const Node& n) { return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name(); }
+
+// The first piece a component of the scene lacks, as a load message; "" when none does.
+// Templates are not asked: what a copy needs is the scene's business once it is placed.
+std::string firstMissingPiece(const Scene& scene, const std::string& file) {
+    std::string message;
+    for (const Node* root : scene.roots())
+        root->walk(true, [&](const Node& n) {
+            for (const auto& c : n.components()) {
+                const std::string missing = c->missingPiece();
+                if (missing.empty()) continue;
+                message = file + ": object '" + pathOf(n) + "', component '" + c->typeName() + "': " + missing;
+                return false;
+            }
+            return true;
+        });
+    return message;
+}
+
+} // namespace
+
+SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
+                                                   const std::string& sceneName, Runtime* runtime) {
+    Result result = parseAndBuild(text, file, sceneName, runtime);
+    if (!result.scene) return result;
+    std::string missing = firstMissingPiece(*result.scene, file);
+    if (!missing.empty()) return {nullptr, std::move(missing)};
+    return result;
 }
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
@@ -535,7 +567,7 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return nullptr;
     loadingTemplates().insert(name);
-    auto result = SceneLoader::loadSceneFromText(text, path->string(), name, nullptr);
+    auto result = parseAndBuild(text, path->string(), name, nullptr);
     loadingTemplates().erase(name);
     if (!result.scene) {
         error = result.error;

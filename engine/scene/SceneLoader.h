@@ -34,7 +34,9 @@ public:
 
     // A scene by name from the asset folder, live in `runtime` (null: not live).
     static Result loadScene(const std::string& name, Runtime* runtime);
-    // A scene from JSON text; `file` names it in messages.
+    // A scene from JSON text; `file` names it in messages. Once built, every component is
+    // asked for a piece of the scene it lacks (Component::missingPiece); the first one found
+    // refuses the scene.
     static Result loadSceneFromText(const std::string& text, const std::string& file,
                                     const std::string& sceneName, Runtime* runtime);
     // Builds the nodes of `doc` into `scene` (not live). Returns an error message or "".
