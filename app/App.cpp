@@ -119,6 +119,7 @@ int run(const std::vector<std::string>& args) {
         }
     }
 
+    if (cl.quiet) engine::Log::instance().setMinimumLevel(engine::LogLevel::Info);
     std::unique_ptr<LogFile> logFile;
     if (!cl.logFile.empty()) {
         logFile = std::make_unique<LogFile>(cl.logFile);

@@ -145,7 +145,7 @@ void EaterController::fling() {
     engine::RigidBody* body = ballBody();
     if (body) body->setKinematic(false);
     isCheck = 3;
-    if (body) body->addForce(movementInput * kThrowStrength, engine::ForceMode::Impulse);
+    if (body) body->addForce(movementInput * kThrowStrength, engine::PushKind::Impulse);
     rbuffer = 1;
     if (Ball) Ball->setLocalRotation(Quat::nlerp(Ball->localRotation(), iniLoRot, kTurnOnThrow));
 }

@@ -14,7 +14,7 @@ void TouchedBy::fields(engine::FieldVisitor& v) {
 void TouchedBy::onCollisionEnter(const engine::Collision& collision) {
     const engine::Node* toucher = by.get();
     if (!toucher) return;
-    const bool itsBody = collision.rigidbody && &collision.rigidbody->node() == toucher;
+    const bool itsBody = collision.body && &collision.body->node() == toucher;
     if (collision.node == toucher || itsBody) touched.invoke();
 }
 

@@ -19,9 +19,9 @@ public:
     common::Vec2 position() const { return position_; }
 
     // "Fire1" is the primary pointer.
-    bool getButton(const std::string& name) const { return name == "Fire1" && held_; }
-    bool getButtonDown(const std::string& name) const { return name == "Fire1" && pressed_; }
-    bool getButtonUp(const std::string& name) const { return name == "Fire1" && released_; }
+    bool buttonHeld(const std::string& name) const { return name == "Fire1" && held_; }
+    bool buttonPressed(const std::string& name) const { return name == "Fire1" && pressed_; }
+    bool buttonReleased(const std::string& name) const { return name == "Fire1" && released_; }
 
     // Platform side: called once per frame before the frame's events, then for each event.
     void beginFrame();

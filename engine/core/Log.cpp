@@ -7,6 +7,7 @@ namespace engine {
 
 const char* toString(LogLevel level) {
     switch (level) {
+    case LogLevel::Trace: return "TRACE";
     case LogLevel::Info: return "INFO";
     case LogLevel::Warning: return "WARN";
     case LogLevel::Error: return "ERROR";
@@ -20,6 +21,7 @@ Log& Log::instance() {
 }
 
 void Log::write(LogLevel level, const std::string& text) {
+    if (level < minimum_) return;
     const std::string line = std::to_string(step_) + " " + toString(level) + " " + text;
     if (level != LogLevel::Info && !quiet_) std::fprintf(stderr, "%s\n", line.c_str());
     // A sink may remove itself while being called.

@@ -33,10 +33,10 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled, node active in the hierarchy, not destroyed, in a running scene.
-    bool isActiveAndEnabled() const;
+    bool isLive() const;
     bool started() const { return started_; }
     // True when hooks other than start may be delivered.
-    bool receivesHooks() const { return started_ && isActiveAndEnabled(); }
+    bool receivesHooks() const { return started_ && isLive(); }
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;

@@ -68,7 +68,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     const fs::path trace = dir / "trace.jsonl";
     const fs::path log = dir / "log.txt";
     const RagtapRun run = play({"--scene", "plain", "--frames", "60", "--trace", trace.string(), "--watch",
-                                "Ball,Shadow,Nobody,Floor.MeshFilter", "--log", log.string()},
+                                "Ball,Shadow,Nobody,Floor.MeshHolder", "--log", log.string()},
                                {{"RAGTAP_ASSETS", kTestAssets}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto traced = lines(readFile(trace));
@@ -82,7 +82,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
         EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]"));
         EXPECT_EQ(objects["Ball"]["rot"], nlohmann::json::parse("[0.0, 0.0, 0.0, 1.0]"));
         EXPECT_EQ(objects["Ball"]["active"], true);
-        EXPECT_EQ(objects["Floor"]["MeshFilter"]["mesh"], "plane");
+        EXPECT_EQ(objects["Floor"]["MeshHolder"]["mesh"], "plane");
     }
     EXPECT_EQ(traced[0].substr(0, 44), R"({"step":1,"objects":{"Ball":{"pos":[1.0,2.0,)") << traced[0];
     const auto logged = lines(readFile(log));
@@ -90,12 +90,34 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     EXPECT_EQ(logged[0], "0 INFO scene 'plain' loaded");
 }
 
+TEST_F(Scenario, QuietLeavesOutTheTraceLinesAndKeepsEveryOtherLine) {
+    // The boat logs "FE" on every step it floats: the loudest trace of the stages.
+    std::ofstream(dir / "input.txt") << "0 down 540 400\n1 move 540 550\n";
+    auto logOf = [&](bool quiet) {
+        std::vector<std::string> args{"--scene", "boat", "--frames", "90", "--input", (dir / "input.txt").string(),
+                                      "--log", (dir / "log.txt").string()};
+        if (quiet) args.push_back("--quiet");
+        const RagtapRun run = play(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return lines(readFile(dir / "log.txt"));
+    };
+    const auto full = logOf(false);
+    const auto quiet = logOf(true);
+    std::vector<std::string> untraced;
+    for (const auto& l : full)
+        if (l.find(" TRACE ") == std::string::npos) untraced.push_back(l);
+    const auto fe = std::count_if(full.begin(), full.end(), [](const std::string& l) { return l.ends_with(" TRACE FE"); });
+    EXPECT_GT(fe, 50) << "the boat should trace FE on every step it floats";
+    EXPECT_EQ(quiet, untraced);
+    EXPECT_NE(std::find(quiet.begin(), quiet.end(), "0 INFO analytics event Start_Stage1"), quiet.end());
+}
+
 TEST_F(Scenario, ABadSceneFileStopsTheStartWithOneMessageAndStatusTwo) {
     struct Case { const char* scene; const char* message; };
     const Case cases[] = {
         {"bad_component", "bad_component.json: object 'Spinner', component 'NoSuchThing': unknown component type"},
-        {"bad_field", "bad_field.json: object 'Floor', component 'MeshFilter', field 'mesj': no such field"},
-        {"bad_type", "bad_type.json: object 'Floor', component 'MeshFilter', field 'mesh': expected the name of a primitive mesh"},
+        {"bad_field", "bad_field.json: object 'Floor', component 'MeshHolder', field 'mesj': no such field"},
+        {"bad_type", "bad_type.json: object 'Floor', component 'MeshHolder', field 'mesh': expected the name of a primitive mesh"},
         {"bad_json", "bad_json.json: not valid JSON"},
         {"nope", "no scene named 'nope'"},
     };

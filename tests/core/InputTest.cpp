@@ -13,9 +13,9 @@ struct PointerState {
     bool operator==(const PointerState&) const = default;
 };
 PointerState stateOf(const Input& in) {
-    EXPECT_EQ(in.getButton("Fire1"), in.held());
-    EXPECT_EQ(in.getButtonDown("Fire1"), in.pressed());
-    EXPECT_EQ(in.getButtonUp("Fire1"), in.released());
+    EXPECT_EQ(in.buttonHeld("Fire1"), in.held());
+    EXPECT_EQ(in.buttonPressed("Fire1"), in.pressed());
+    EXPECT_EQ(in.buttonReleased("Fire1"), in.released());
     return {in.held(), in.pressed(), in.released()};
 }
 
@@ -42,7 +42,7 @@ TEST(Input, APressFrameIsHeldAndAReleaseFrameIsNot) {
     // A second finger going down while one is down is not a new press.
     frame([&] { in.pointerDown({1, 1}); });
     EXPECT_EQ(frame([&] { in.pointerDown({2, 2}); }), (PointerState{true, false, false}));
-    EXPECT_FALSE(in.getButton("Jump"));
+    EXPECT_FALSE(in.buttonHeld("Jump"));
 }
 
 TEST(InputScript, FeedsEachFrameItsEvents) {

@@ -71,7 +71,7 @@ TEST_F(PhysicsTest, CollisionEnterTellsBothSidesOnceWithPointsNormalsAndVelocity
     EXPECT_EQ(c.node, floor);
     EXPECT_EQ(c.tag(), "Stone");
     EXPECT_EQ(c.layer(), 5);
-    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_EQ(c.body, nullptr);
     ASSERT_FALSE(c.contacts.empty());
     EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.05f);
     EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);
@@ -81,7 +81,7 @@ TEST_F(PhysicsTest, CollisionEnterTellsBothSidesOnceWithPointsNormalsAndVelocity
 
     const engine::Collision& f = floorSide->collisions[0];
     EXPECT_EQ(f.node, ball);
-    EXPECT_EQ(f.rigidbody, ball->getComponent<RigidBody>());
+    EXPECT_EQ(f.body, ball->getComponent<RigidBody>());
     EXPECT_NEAR(f.contacts[0].normal.y, -1.0f, 1e-3f);
     EXPECT_NEAR(f.relativeVelocity.y, -c.relativeVelocity.y, 1e-5f);
 }

@@ -117,7 +117,7 @@ TEST_F(BoatStageTest, WithTheFingerOffItDriftsAndTurnsBackToItsStartHeading) {
     stage.release();
     const auto run = record(5);
     for (std::size_t i = 1; i < run.size(); ++i) {
-        EXPECT_NEAR((run[i].velocity - run[0].velocity).magnitude(), 0.0f, 1e-4f) << "no longer driven";
+        EXPECT_NEAR((run[i].velocity - run[0].velocity).length(), 0.0f, 1e-4f) << "no longer driven";
         const Quat expected = Quat::nlerp(run[i - 1].rotation, start, 0.025f);
         EXPECT_LT(angleBetween(run[i].rotation, expected), 1e-2f);
     }

@@ -21,7 +21,7 @@ std::string chairWith(const char* controller) {
   {"name": "Rider", "position": [0, 50, 0], "components": [{"type": "Animator"}, {"type": "Ragcontroller"}], "children": [
     {"name": "Body", "layer": 3, "components": [{"type": "RigidBody"}, {"type": "SphereCollider", "radius": 0.3}]}]},
   {"name": "Chair", "components": [
-    {"type": "RigidBody", "mass": 1, "useGravity": false, "constraints": 112},
+    {"type": "RigidBody", "mass": 1, "useGravity": false, "axisLocks": 56},
     {"type": "BoxCollider", "size": [1, 1, 1]},
     {"type": ")") + controller + R"(", "rider": "Rider", "chair": "Chair/Seat"}], "children": [
       {"name": "Seat", "position": [0, 1, 0]}]})";
@@ -99,7 +99,7 @@ TEST_P(ChairReleaseTest, PushesAgainstTheDragAndSpinsTheSeat) {
     EXPECT_NEAR(steps[0].dv.x, r.impulse.x, 1e-4f);
     EXPECT_NEAR(steps[0].dv.y, r.impulse.y, 1e-4f);
     EXPECT_NEAR(steps[0].dv.z, r.impulse.z, 1e-4f);
-    EXPECT_NEAR(steps[1].dv.magnitude(), 0.0f, 1e-4f) << "one push per release";
+    EXPECT_NEAR(steps[1].dv.length(), 0.0f, 1e-4f) << "one push per release";
     EXPECT_EQ(cc.dire, r.dire);
     EXPECT_NEAR(steps[0].turn, r.firstTurn, 1e-3f);
     EXPECT_NEAR(steps[1].turn, r.firstTurn * 0.99f, 1e-3f);
@@ -181,7 +181,7 @@ TEST_F(ChiarControllerxTest, PushesAlongTheDragOncePerStepWhileTheFingerIsDown) 
     stage.steps(1);
     const auto after = record(5);
     for (const auto& s : after) {
-        EXPECT_NEAR(s.dv.magnitude(), 0.0f, 1e-4f) << "no push with the finger up";
+        EXPECT_NEAR(s.dv.length(), 0.0f, 1e-4f) << "no push with the finger up";
         EXPECT_EQ(s.turn, 0.0f);
     }
 }

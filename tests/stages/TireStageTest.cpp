@@ -102,7 +102,7 @@ TEST_F(TireTest, OnlyTheCharacterCatchesTheTireAndOnlyItsFirstTouchCounts) {
     ASSERT_EQ(ts.isAtt, 1);
     EXPECT_EQ(tire.parent(), &stage.node("Chest"));
     EXPECT_TRUE(body.isKinematic());
-    EXPECT_FALSE(stage.node("C1").activeSelf());
+    EXPECT_FALSE(stage.node("C1").isActiveSelf());
     EXPECT_FALSE(stage.component<engine::RigidBody>("Chest").isKinematic()) << "the character falls as a ragdoll";
 
     // Another body part running into it later changes nothing.

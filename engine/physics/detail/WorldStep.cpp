@@ -164,7 +164,7 @@ struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
 
 } // namespace
 
-bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RaycastHit& hit, float maxDistance,
+bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit& hit, float maxDistance,
                     std::uint32_t layerMask, physics::TriggerQuery triggers) {
     const common::Vec3 dir = direction.normalized();
     if (!origin.isFinite() || !direction.isFinite() || dir == common::Vec3::zero() || std::isnan(maxDistance) ||
@@ -188,7 +188,7 @@ bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::Raycas
     hit.distance = cb.m_closestHitFraction * length;
     hit.collider = cb.hitCollider->collider;
     hit.node = &hit.collider->node();
-    hit.rigidbody = cb.hitCollider->owner ? cb.hitCollider->owner->body : nullptr;
+    hit.body = cb.hitCollider->owner ? cb.hitCollider->owner->body : nullptr;
     return true;
 }
 
