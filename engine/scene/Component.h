@@ -44,11 +44,11 @@ public:
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
 
-    // What this component needs of its scene and lacks: asked by the scene loader once every
-    // field of the scene is set and before anything runs. Returns "" when nothing is
-    // missing, otherwise the missing piece in a few words ("no active object named \"FJ\"
-    // with a FloatingJoystick"); the scene is then refused whole with that message. The
-    // component must still guard at run time what the game may destroy later.
+    // Asked by the scene loader once every field of a scene file is set, before the scene
+    // runs: what this component cannot work without and the scene lacks ("no rigid body on
+    // this object"), or "" when nothing is missing. The loader refuses such a scene whole,
+    // naming the file, the object and this text. Not asked of templates, whose copies are
+    // asked inside the scene that copies them.
     virtual std::string missingPiece() const { return {}; }
 
     // Script hooks.
@@ -56,6 +56,7 @@ public:
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider&) {}
+    // Every physics step of an overlap, the step of the enter included.
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}

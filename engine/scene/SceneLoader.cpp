@@ -462,20 +462,25 @@ std::string readFile(const std::string& path, std::string& error) {
     return s.str();
 }
 
-} // namespace
+// The node's place in its scene, "Climber/HandR", as load messages name objects.
+std::string pathOf(const Node& n) {
+    return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name();
+}
 
-std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
-    try {
-        Builder(file, scene).build(doc);
-    } catch (const LoadError& e) {
-        return e.message;
-    } catch (const json::exception& e) {
-        return file + ": " + e.what();
+// The first piece that a component of the scene says the scene lacks, as a load message,
+// or "" when every component has what it needs.
+std::string firstMissingPiece(const Node& n, const std::string& file) {
+    for (const auto& c : n.components()) {
+        const std::string what = c->missingPiece();
+        if (!what.empty())
+            return file + ": object '" + pathOf(n) + "', component '" + c->typeName() + "': " + what;
+    }
+    for (const Node* child : n.children()) {
+        std::string message = firstMissingPiece(*child, file);
+        if (!message.empty()) return message;
     }
     return {};
 }
-
-namespace {
 
 SceneLoader::Result parseAndBuild(const std::string& text, const std::string& file, const std::string& sceneName,
                                   Runtime* runtime) {
@@ -492,33 +497,27 @@ SceneLoader::Result parseAndBuild(const std::string& text, const std::string& fi
     return {std::move(scene), {}};
 }
 
-std::string pathOf(const Node& n) { return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name(); }
-
-// The first piece a component of the scene lacks, as a load message; "" when none does.
-// Templates are not asked: what a copy needs is the scene's business once it is placed.
-std::string firstMissingPiece(const Scene& scene, const std::string& file) {
-    std::string message;
-    for (const Node* root : scene.roots())
-        root->walk(true, [&](const Node& n) {
-            for (const auto& c : n.components()) {
-                const std::string missing = c->missingPiece();
-                if (missing.empty()) continue;
-                message = file + ": object '" + pathOf(n) + "', component '" + c->typeName() + "': " + missing;
-                return false;
-            }
-            return true;
-        });
-    return message;
-}
-
 } // namespace
+
+std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
+    try {
+        Builder(file, scene).build(doc);
+    } catch (const LoadError& e) {
+        return e.message;
+    } catch (const json::exception& e) {
+        return file + ": " + e.what();
+    }
+    return {};
+}
 
 SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
                                                    const std::string& sceneName, Runtime* runtime) {
     Result result = parseAndBuild(text, file, sceneName, runtime);
     if (!result.scene) return result;
-    std::string missing = firstMissingPiece(*result.scene, file);
-    if (!missing.empty()) return {nullptr, std::move(missing)};
+    for (const Node* root : result.scene->roots()) {
+        std::string missing = firstMissingPiece(*root, file);
+        if (!missing.empty()) return {nullptr, std::move(missing)};
+    }
     return result;
 }
 
@@ -580,6 +579,7 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return nullptr;
     loadingTemplates().insert(name);
+    // A template's pieces may be missing on their own: a copy is checked in its scene.
     auto result = parseAndBuild(text, path->string(), name, nullptr);
     loadingTemplates().erase(name);
     if (!result.scene) {

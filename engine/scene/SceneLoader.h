@@ -13,7 +13,9 @@ class Runtime;
 class Scene;
 
 // Reads scenes and templates from JSON. A bad file is refused whole, with one message that
-// names the file, the object and the field; nothing is half-loaded.
+// names the file, the object and the field; nothing is half-loaded. A scene is also refused
+// when one of its components says it lacks a piece it cannot work without
+// (Component::missingPiece), before anything in it runs.
 //
 // File format:
 //   {"nodes": [NODE, ...]}
@@ -34,9 +36,7 @@ public:
 
     // A scene by name from the asset folder, live in `runtime` (null: not live).
     static Result loadScene(const std::string& name, Runtime* runtime);
-    // A scene from JSON text; `file` names it in messages. Once built, every component is
-    // asked for a piece of the scene it lacks (Component::missingPiece); the first one found
-    // refuses the scene.
+    // A scene from JSON text; `file` names it in messages.
     static Result loadSceneFromText(const std::string& text, const std::string& file,
                                     const std::string& sceneName, Runtime* runtime);
     // Builds the nodes of `doc` into `scene` (not live). Returns an error message or "".

@@ -101,6 +101,13 @@ TEST_F(BalloonxTest, APressPutsTheBalloonAboveTheHandShowsAndInflatesItAReleaseB
     EXPECT_EQ(bx.check, 1);
 }
 
+TEST_F(BalloonxTest, ATapWithinOneFrameInflatesAndBurstsTheBalloon) {
+    stage.tapWithinOneFrame();
+    EXPECT_EQ(bx.check, 2);
+    EXPECT_TRUE(noneShown());
+    EXPECT_TRUE(stage.component<engine::ParticleSystem>("Pop").isPlaying());
+}
+
 struct Flight {
     Vec3 at;    // the balloon's world position when the finger goes down
     float h, v;

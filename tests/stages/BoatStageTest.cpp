@@ -133,7 +133,12 @@ TEST(BoatWater, HoldsTheBoatUpInsideAndKicksItDownOnLeaving) {
         {"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 20]}]})");
     auto& rb = stage.component<engine::RigidBody>("Boat");
     engine::LogCapture log;
-    stage.steps(3);
+    const float vy0 = rb.velocity().y;
+    stage.steps(1);
+    EXPECT_EQ(log.count("FEs"), 1) << "the water holds the boat up from its first step in it";
+    stage.steps(1);
+    EXPECT_NEAR(rb.velocity().y - vy0, 30.0f * 0.02f, 1e-3f) << "the first step's force, moved in the second";
+    stage.steps(1);
     const int fe = log.count("FE");
     const int fes = log.count("FEs");
     const float vy = rb.velocity().y;

@@ -81,6 +81,7 @@ struct Release {
     Vec3 impulse;
     std::int32_t dire;
     float firstTurn;
+    bool withinOneFrame = false; // the tap's finger goes down and up in one frame
 };
 
 class ChairReleaseTest : public ChairControllerTest, public ::testing::WithParamInterface<Release> {};
@@ -92,7 +93,10 @@ TEST_P(ChairReleaseTest, PushesAgainstTheDragAndSpinsTheSeat) {
         stage.steps(400);
         ASSERT_EQ(cc.rspeed, 0.0f);
     }
-    r.h == 0 && r.v == 0 ? stage.tap() : slingshot(r.h, r.v);
+    if (r.withinOneFrame)
+        stage.tapWithinOneFrame();
+    else
+        r.h == 0 && r.v == 0 ? stage.tap() : slingshot(r.h, r.v);
     EXPECT_EQ(cc.check, 1) << "the push waits for the next step";
     const auto steps = record(2);
     EXPECT_EQ(cc.check, 2);
@@ -113,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         Release{"right", false, 0.5f, 0, {-2.5f, 0, 0}, 1, -9.9f},
         Release{"left_forward", false, -0.6f, 0.8f, {3, 0, -4}, 2, 9.9f},
         // A tap reads a centred joystick: no push, but the spin restarts the last way round.
-        Release{"tap", true, 0, 0, {0, 0, 0}, 1, -9.9f}),
+        Release{"tap", true, 0, 0, {0, 0, 0}, 1, -9.9f},
+        // Also within one frame: the press frame is held, so the old drag is not pushed again.
+        Release{"tap_within_one_frame", true, 0, 0, {0, 0, 0}, 1, -9.9f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChairControllerTest, TheSpinDecaysOverThreeHundredNinetyStepsThenStops) {

@@ -65,6 +65,13 @@ void JoystickStage::tap() {
     release();
 }
 
+void JoystickStage::tapWithinOneFrame() {
+    frameWith([](engine::Input& in) {
+        in.pointerDown(kBase);
+        in.pointerUp();
+    });
+}
+
 void JoystickStage::steps(int n, const std::function<void()>& afterStep) {
     afterStep_ = afterStep;
     const long long target = stepCount() + n;

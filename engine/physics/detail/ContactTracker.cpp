@@ -156,6 +156,12 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
     if (e.kind != EventKind::CollisionEnter) {
         tell(*e.a, *e.b, e.kind, nullptr);
         tell(*e.b, *e.a, e.kind, nullptr);
+        // The step that starts an overlap is an overlapping step too: a boat entering water
+        // floats from its first step, unless an enter hook ended the contact.
+        if (e.kind == EventKind::TriggerEnter && isLive(e.a, e.idA) && isLive(e.b, e.idB)) {
+            tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
+            tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
+        }
         return;
     }
     Collision forA;
