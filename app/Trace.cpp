@@ -41,13 +41,8 @@ void Trace::write(engine::Runtime& runtime, long long step) {
             const auto p = n->position();
             const auto r = n->rotation();
             nlohmann::ordered_json entry{{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z, r.w}},
-<<<<<<< HEAD
-                                         {"active", n->isActive()}};
-            for (const std::string& type : w.components)
-=======
                                          {"active", n->isActive()}};
             for (Watched& component : w.components)
->>>>>>> 7cc9429
                 for (const auto& c : n->components())
                     if (!c->isDestroyed() && component.type == c->typeName()) {
                         entry[component.type] = engine::fieldsToJson(*c);
