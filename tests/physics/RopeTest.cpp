@@ -62,4 +62,29 @@ TEST_F(PhysicsTest, RopeLengthIsItsRestLength) {
     EXPECT_NEAR(Vec3::distance(ballNode->position(), anchor->position()), 2.0f, 0.2f);
 }
 
+TEST_F(PhysicsTest, RopeWithoutAnAnchorHangsFromItsOwnNodeWhereverThatNodeGoes) {
+    engine::Node* carrier = scene->createNode("Carrier");
+    carrier->setPosition({0, 10, 0});
+    engine::Node* ropeNode = scene->createNode("Rope", carrier);
+    ropeNode->setLocalPosition({0, 1, 0});
+    engine::Node* ballNode = ball("Ball", {0, 8, 0}, 0.3f);
+    auto* rope = ropeNode->addComponent<Rope>();
+    rope->ball = ballNode->getComponent<engine::RigidBody>();
+    rope->length = 3.0f;
+    rope->segments = 8;
+    steps(50);
+    ASSERT_FALSE(rope->points().empty());
+    EXPECT_EQ(rope->points().front(), Vec3(0, 11, 0));
+
+    // Carried along at a runner's pace, the rope's top goes with its node and the ball is
+    // dragged after it, never more than the rope's length behind.
+    for (int i = 0; i < 100; ++i) {
+        carrier->setPosition(carrier->position() + Vec3{0, 0, 0.15f});
+        steps(1);
+        EXPECT_EQ(rope->points().front(), ropeNode->position()) << "step " << i;
+        EXPECT_LT(Vec3::distance(ballNode->position(), ropeNode->position()), 3.05f) << "step " << i;
+    }
+    EXPECT_GT(ballNode->position().z, 10.0f);
+}
+
 } // namespace
