@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rope.h"
 
 #include <algorithm>
@@ -85,6 +86,35 @@ TEST_F(PhysicsTest, RopeWithoutAnAnchorHangsFromItsOwnNodeWhereverThatNodeGoes) 
         EXPECT_LT(Vec3::distance(ballNode->position(), ropeNode->position()), 3.05f) << "step " << i;
     }
     EXPECT_GT(ballNode->position().z, 10.0f);
+}
+
+TEST_F(PhysicsTest, AHeldBallLetGoOnASlackRopeFliesWithItsImpulseUntilTheRopeIsTaut) {
+    engine::Node* anchor = scene->createNode("Anchor");
+    anchor->setPosition({0, 10, 0});
+    engine::Node* ballNode = ball("Ball", {1, 9, 0}, 0.3f, 10.0f);
+    auto* body = ballNode->getComponent<engine::RigidBody>();
+    body->setKinematic(true);
+    auto* rope = scene->createNode("Rope")->addComponent<Rope>();
+    rope->anchor = anchor;
+    rope->ball = body;
+    rope->length = 4.0f;
+    rope->ropeMass = 0.5f;
+    steps(100); // the rope sags between the anchor and the held ball
+    ASSERT_FALSE(rope->points().empty());
+
+    // 150 on 10 kg is 15 units a second; at most the whole rope's weight is dragged along
+    // with the ball until the rope is taut, a fifth of a second later.
+    body->setKinematic(false);
+    body->addForce({150, 0, 0}, engine::PushKind::Impulse);
+    const float slowest = 150.0f / (10.0f + rope->ropeMass);
+    for (int i = 0; i < 8; ++i) {
+        steps(1);
+        EXPECT_GT(body->velocity().x, slowest - 0.2f) << "step " << i;
+        EXPECT_LT(body->velocity().x, 15.01f) << "step " << i;
+    }
+    // Then the rope holds it.
+    steps(30);
+    EXPECT_LT(Vec3::distance(ballNode->position(), anchor->position()), 4.05f);
 }
 
 } // namespace
