@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "stage/StageOutcome.h"
 #include "stage/StageProgress.h"
 #include "stages/JoystickInput.h"
 
@@ -58,11 +59,11 @@ std::string EaterController::missingPiece() const {
     if (!joystick || !joystick->getComponent<engine::FloatingJoystick>())
         return "no active object named \"FJ\" with a FloatingJoystick";
     if (!scene().find(kDummyName)) return std::string("no active object named \"") + kDummyName + "\"";
-    const auto* rope = node().getComponent<engine::Rope>();
-    if (!rope) return "no Rope on its own object";
     if (!Ball) return "field 'Ball': not set";
     const auto* body = Ball->getComponent<engine::RigidBody>();
     if (!body) return "field 'Ball': '" + Ball->name() + "' has no RigidBody";
+    const auto* rope = node().getComponent<engine::Rope>();
+    if (!rope) return "no Rope on its own object";
     if (rope->ball.get() != body) return "its Rope is not tied to the RigidBody of '" + Ball->name() + "'";
     if (!Runner) return "field 'Runner': not set";
     return {};
@@ -115,6 +116,7 @@ void EaterController::Goal() {
     isGoal = 1;
     if (cam1) cam1->setActive(false);
     if (cam2) cam2->setActive(true);
+    reportStageCleared(scene());
 }
 
 engine::RigidBody* EaterController::ballBody() const { return Ball ? Ball->getComponent<engine::RigidBody>() : nullptr; }
