@@ -68,7 +68,10 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
+namespace {
+
+PlayThrough play(const std::string& scene, const std::string& input, const std::vector<std::string>& options,
+                 const std::string& watch) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name)
@@ -78,11 +81,11 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
-    const RagtapRun run = runRagtap({"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
-                                     (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                     (dir / "trace.jsonl").string(), "--watch", watch, "--log",
-                                     (dir / "log.txt").string()},
-                                    dir);
+    std::vector<std::string> args{"--scene", scene, "--headless", "--input", (dir / "input.txt").string(),
+                                  "--data-dir", (dir / "data").string(), "--trace", (dir / "trace.jsonl").string(),
+                                  "--watch", watch, "--log", (dir / "log.txt").string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;
@@ -93,6 +96,22 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
     fs::remove_all(dir);
     return out;
+}
+
+} // namespace
+
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
+    return play(scene, input, {"--frames", std::to_string(frames)}, watch);
+}
+
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
+    const fs::path file = fs::path(RAGTAP_TEST_DATA).parent_path() / "playthrough" / (scene + "." + kind + ".input");
+    const std::string input = readFile(file);
+    if (input.rfind("# ", 0) != 0) throw std::runtime_error(file.string() + ": the first line must give the options");
+    std::istringstream first(input.substr(2, input.find('\n') - 2));
+    std::vector<std::string> options;
+    for (std::string word; first >> word;) options.push_back(word);
+    return play(scene, input, options, watch);
 }
 
 std::string dragTo(long long frame, float h, float v) {

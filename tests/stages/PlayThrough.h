@@ -36,6 +36,10 @@ struct PlayThrough {
 // `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list.
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch);
 
+// One of the stage's play-through scripts, tests/playthrough/SCENE.KIND.input (KIND "clear" or
+// "lose"), played with the options its first line gives ("# --frames 900 --seed 1").
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch);
+
 // Screen points of the joystick: where the finger goes down, and where a drag to the
 // reading (h, v) takes it.
 inline constexpr float kJoystickX = 540.0f;
