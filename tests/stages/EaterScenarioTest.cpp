@@ -1,11 +1,14 @@
 // The rope-eater stage played through the executable's command line.
 
+#include "app/RunRagtap.h"
 #include "render/StageShot.h"
 #include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -134,6 +137,33 @@ TEST(EaterScreenshot, TheBallsColourShowsWhereTheTraceHasItAndNotAtItsRestPlace)
         << "at " << at.x << ", " << at.y;
     EXPECT_FALSE(testing_support::colourNear(shot.image, static_cast<int>(restAt.x), static_cast<int>(restAt.y), purple, 3))
         << "at " << restAt.x << ", " << restAt.y;
+}
+
+TEST(EaterScenario, WithoutSDummyTheStageIsRefusedAtStartWithOneMessageAndStatusTwo) {
+    // The game's own assets, but a scene whose "SDummy" has another name.
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::path(RAGTAP_TEST_DATA).parent_path().parent_path() / "assets";
+    const fs::path dir = fs::path(::testing::TempDir()) / "ragtap_eater_without_dummy";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets" / "scenes");
+    fs::copy(assets / "resources", dir / "assets" / "resources", fs::copy_options::recursive);
+    std::string scene = readFile(assets / "scenes" / "rope_eater.json");
+    const std::string dummy = R"("name": "SDummy")";
+    const auto at = scene.find(dummy);
+    ASSERT_NE(at, std::string::npos);
+    scene.replace(at, dummy.size(), R"("name": "Dummy")");
+    std::ofstream(dir / "assets" / "scenes" / "rope_eater.json") << scene;
+
+    const RagtapRun run = runRagtap({"--scene", "rope_eater", "--headless", "--frames", "30", "--data-dir",
+                                     (dir / "data").string()},
+                                    dir, {{"RAGTAP_ASSETS", (dir / "assets").string()}});
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.errLines().size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("rope_eater.json: object 'Runner/Eater', component 'EaterController': "
+                           "no active object named \"SDummy\""),
+              std::string::npos)
+        << run.err;
+    fs::remove_all(dir);
 }
 
 } // namespace
