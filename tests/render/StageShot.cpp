@@ -4,12 +4,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 #include "render/TestScene.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,10 +17,6 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kWidth = 540, kHeight = 960;
-// The reference screen that screen points are in.
-constexpr float kReferenceWidth = 1080.0f, kReferenceHeight = 1920.0f;
 
 // Sanitizer builds: the software GL driver's threads can leave a dynamic TLS block whose
 // bounds are garbage, and scanning it crashes the leak checker at exit. Thread-local storage
@@ -36,21 +30,27 @@ common::Vec3 vec(const nlohmann::json& j) { return {j[0].get<float>(), j[1].get<
 
 } // namespace
 
-StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
+common::Vec3 StageShot::pos(const std::string& node) const { return vec(last.at(node).at("pos")); }
+
+common::Quat StageShot::rot(const std::string& node) const {
+    const auto& r = last.at(node).at("rot");
+    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+}
+
+StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                     int width, int height) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    const fs::path dir = fs::path(::testing::TempDir()) / ("ragtap_shot_" + name);
+    const fs::path dir =
+        fs::path(::testing::TempDir()) / ("ragtap_shot_" + std::string(test->name()) + "_" + std::to_string(frames));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
-    const RagtapRun run = runRagtap({"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
-                                     (dir / "input.txt").string(), "--data-dir", (dir / "data").string(),
-                                     "--screenshot", (dir / "shot.png").string(), "--size",
-                                     std::to_string(kWidth) + "x" + std::to_string(kHeight), "--trace",
-                                     (dir / "trace.jsonl").string(), "--watch", watch},
-                                    dir, {{"LSAN_OPTIONS", leakCheckOptions()}});
+    const RagtapRun run = runRagtap(
+        {"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input", (dir / "input.txt").string(),
+         "--data-dir", (dir / "data").string(), "--screenshot", (dir / "shot.png").string(), "--size",
+         std::to_string(width) + "x" + std::to_string(height), "--trace", (dir / "trace.jsonl").string(), "--watch",
+         watch},
+        dir, {{"LSAN_OPTIONS", leakCheckOptions()}});
     StageShot shot;
     shot.status = run.status;
     shot.err = run.err;
@@ -63,33 +63,17 @@ StageShot shootStage(const std::string& scene, const std::string& input, int fra
     return shot;
 }
 
-common::Vec3 StageShot::position(const std::string& node) const { return vec(last.at(node).at("pos")); }
-
-common::Vec3 StageShot::pixelOf(common::Vec3 world, const std::string& camera) const {
-    // The traced camera in a scene of our own, to see the point as it saw it.
+ImagePoint projectToImage(common::Vec3 cameraPos, common::Quat cameraRot, common::Vec3 world, int width,
+                          int height, float fieldOfView) {
+    // The traced pose in a scene of our own, to find the point on the screen.
     engine::Runtime rt;
-    const auto& fields = last.at(camera).at("Camera");
     loadScene(rt, R"({"nodes": [{"name": "Cam", "components": [{"type": "Camera", "fieldOfView": )" +
-                      fields.at("fieldOfView").dump() + "}]}]}");
+                      std::to_string(fieldOfView) + "}]}]}");
     engine::Node* cam = rt.scene()->find("Cam");
-    const auto& r = last.at(camera).at("rot");
-    cam->setPositionAndRotation(position(camera),
-                                {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()});
+    cam->setPositionAndRotation(cameraPos, cameraRot);
     const common::Vec3 s = cam->getComponent<engine::Camera>()->worldToScreenPoint(world);
-    return {s.x * kWidth / kReferenceWidth, kHeight - s.y * kHeight / kReferenceHeight, s.z};
-}
-
-bool colourNear(const PngImage& image, int x, int y, Pixel colour, int radius, int tolerance) {
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
-            const Pixel p = image.at(px, py);
-            if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
-                std::abs(p.b - colour.b) <= tolerance)
-                return true;
-        }
-    return false;
+    return {static_cast<int>(s.x * static_cast<float>(width) / 1080.0f),
+            static_cast<int>(static_cast<float>(height) - s.y * static_cast<float>(height) / 1920.0f)};
 }
 
 } // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Quat.h"
 #include "common/Vec3.h"
 #include "render/PngImage.h"
 
@@ -9,25 +10,37 @@
 
 namespace testing_support {
 
-// A stage played headless through the command line, with a screenshot of its last frame and
-// the trace of its last physics step: what the trace says is where, the picture must show.
+// A stage scene played headless through the executable with a pointer script, ending on a
+// screenshot of `width` x `height`; `watch` is traced, and the last step's entries come back.
 struct StageShot {
     int status = -1;
     std::string err;
-    PngImage image;        // empty when no screenshot was written
-    nlohmann::json last;   // the "objects" of the last trace line
+    PngImage image;
+    nlohmann::json last; // the last trace line's "objects"
 
-    // Where the world point shows in the picture (pixels, top row 0), seen by the camera
-    // traced under `camera` with that watch's "Camera" fields (watch "NAME.Camera").
-    common::Vec3 pixelOf(common::Vec3 world, const std::string& camera) const;
-    // A traced node's world position.
-    common::Vec3 position(const std::string& node) const;
+    common::Vec3 pos(const std::string& node) const;
+    common::Quat rot(const std::string& node) const;
 };
 
-// `watch` must name the main camera's node with ".Camera". The shot is 540 x 960.
-StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch);
+StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                     int width = 540, int height = 960);
 
-// Whether a pixel within `radius` of (x, y) is `colour`, each channel within `tolerance`.
-bool colourNear(const PngImage& image, int x, int y, Pixel colour, int radius = 5, int tolerance = 3);
+// Where a world point shows in a screenshot of `width` x `height` taken from the traced pose
+// of a camera with that vertical field of view (degrees), in image pixels (top row 0).
+struct ImagePoint {
+    int x = 0, y = 0;
+};
+ImagePoint projectToImage(common::Vec3 cameraPos, common::Quat cameraRot, common::Vec3 world, int width,
+                          int height, float fieldOfView = 60.0f);
+
+// How many pixels inside the square of half-side `radius` round (x, y) pass `test`.
+template <class Test>
+int countNear(const PngImage& image, ImagePoint at, int radius, Test&& test) {
+    int n = 0;
+    for (int y = at.y - radius; y <= at.y + radius; ++y)
+        for (int x = at.x - radius; x <= at.x + radius; ++x)
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height && test(image.at(x, y))) ++n;
+    return n;
+}
 
 } // namespace testing_support

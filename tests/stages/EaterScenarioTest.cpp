@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -125,18 +126,22 @@ TEST(EaterScreenshot, TheBallsColourShowsWhereTheTraceHasItAndNotAtItsRestPlace)
     ASSERT_EQ(shot.status, 0) << shot.err;
     ASSERT_EQ(shot.image.width, 540);
     // The ball's unlit colour (0.62, 0.18, 0.85) in bytes.
-    const testing_support::Pixel purple{158, 46, 217, 255};
+    auto isBall = [](const testing_support::Pixel& p) {
+        return std::abs(p.r - 158) <= 3 && std::abs(p.g - 46) <= 3 && std::abs(p.b - 217) <= 3;
+    };
+    const float fieldOfView = shot.last.at("Main Camera").at("Camera").at("fieldOfView").get<float>();
+    auto onScreen = [&](Vec3 world) {
+        return testing_support::projectToImage(shot.pos("Main Camera"), shot.rot("Main Camera"), world, 540, 960,
+                                               fieldOfView);
+    };
 
-    const Vec3 ball = shot.position("Ball");
-    const Vec3 rest = shot.position("Runner") + kRestOffset;
+    const Vec3 ball = shot.pos("Ball");
+    const Vec3 rest = shot.pos("Runner") + kRestOffset;
     ASSERT_GT(Vec3::distance(ball, rest), 2.5f) << "the ball must be well away from its rest place";
-    const Vec3 at = shot.pixelOf(ball, "Main Camera");
-    const Vec3 restAt = shot.pixelOf(rest, "Main Camera");
-    ASSERT_GT(at.z, 0.0f);
-    EXPECT_TRUE(testing_support::colourNear(shot.image, static_cast<int>(at.x), static_cast<int>(at.y), purple, 3))
-        << "at " << at.x << ", " << at.y;
-    EXPECT_FALSE(testing_support::colourNear(shot.image, static_cast<int>(restAt.x), static_cast<int>(restAt.y), purple, 3))
-        << "at " << restAt.x << ", " << restAt.y;
+    const auto at = onScreen(ball);
+    const auto restAt = onScreen(rest);
+    EXPECT_GT(testing_support::countNear(shot.image, at, 3, isBall), 40) << "at " << at.x << ", " << at.y;
+    EXPECT_EQ(testing_support::countNear(shot.image, restAt, 3, isBall), 0) << "at " << restAt.x << ", " << restAt.y;
 }
 
 TEST(EaterScenario, WithoutSDummyTheStageIsRefusedAtStartWithOneMessageAndStatusTwo) {

@@ -68,10 +68,8 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
-namespace {
-
-PlayThrough play(const std::string& scene, const std::string& input, const std::vector<std::string>& options,
-                 const std::string& watch) {
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name)
@@ -81,10 +79,10 @@ PlayThrough play(const std::string& scene, const std::string& input, const std::
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
-    std::vector<std::string> args{"--scene", scene, "--headless", "--input", (dir / "input.txt").string(),
-                                  "--data-dir", (dir / "data").string(), "--trace", (dir / "trace.jsonl").string(),
-                                  "--watch", watch, "--log", (dir / "log.txt").string()};
-    args.insert(args.end(), options.begin(), options.end());
+    std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
+                                  (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
     const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
     out.status = run.status;
@@ -98,20 +96,24 @@ PlayThrough play(const std::string& scene, const std::string& input, const std::
     return out;
 }
 
-} // namespace
-
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
-    return play(scene, input, {"--frames", std::to_string(frames)}, watch);
-}
-
 PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
-    const fs::path file = fs::path(RAGTAP_TEST_DATA).parent_path() / "playthrough" / (scene + "." + kind + ".input");
-    const std::string input = readFile(file);
-    if (input.rfind("# ", 0) != 0) throw std::runtime_error(file.string() + ": the first line must give the options");
-    std::istringstream first(input.substr(2, input.find('\n') - 2));
-    std::vector<std::string> options;
-    for (std::string word; first >> word;) options.push_back(word);
-    return play(scene, input, options, watch);
+    const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
+    const std::string script = readFile(file);
+    std::istringstream firstLine(script.substr(0, script.find('\n')));
+    std::string word;
+    firstLine >> word;
+    if (word != "#") throw std::runtime_error(file.string() + ": the first line must be '# ARGS'");
+    int frames = 600;
+    std::vector<std::string> extra;
+    while (firstLine >> word) {
+        if (word == "--frames") {
+            firstLine >> frames;
+        } else {
+            extra.push_back(word);
+            if (firstLine >> word) extra.push_back(word);
+        }
+    }
+    return playStage(scene, script, frames, watch, extra);
 }
 
 std::string dragTo(long long frame, float h, float v) {
