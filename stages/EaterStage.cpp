@@ -55,10 +55,8 @@ void EaterController::fields(engine::FieldVisitor& v) {
 // Without these the stage cannot be played at all, so the scene is refused at load rather
 // than running with a ball that never moves.
 std::string EaterController::missingPiece() const {
-    const engine::Node* joystick = scene().find("FJ");
-    if (!joystick || !joystick->getComponent<engine::FloatingJoystick>())
-        return "no active object named \"FJ\" with a FloatingJoystick";
-    if (!scene().find(kDummyName)) return std::string("no active object named \"") + kDummyName + "\"";
+    if (std::string missing = missingJoystick(*this); !missing.empty()) return missing;
+    if (!scene().find(kDummyName)) return std::string("the scene has no object '") + kDummyName + "'";
     if (!Ball) return "field 'Ball': not set";
     const auto* body = Ball->getComponent<engine::RigidBody>();
     if (!body) return "field 'Ball': '" + Ball->name() + "' has no RigidBody";

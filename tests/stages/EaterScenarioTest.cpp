@@ -165,7 +165,7 @@ TEST(EaterScenario, WithoutSDummyTheStageIsRefusedAtStartWithOneMessageAndStatus
     EXPECT_EQ(run.status, 2);
     ASSERT_EQ(run.errLines().size(), 1u) << run.err;
     EXPECT_NE(run.err.find("rope_eater.json: object 'Runner/Eater', component 'EaterController': "
-                           "no active object named \"SDummy\""),
+                           "the scene has no object 'SDummy'"),
               std::string::npos)
         << run.err;
     fs::remove_all(dir);
