@@ -68,7 +68,9 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra,
+                      const std::vector<std::pair<std::string, std::string>>& env) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name)
@@ -78,11 +80,12 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
-    const RagtapRun run = runRagtap({"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
-                                     (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                     (dir / "trace.jsonl").string(), "--watch", watch, "--log",
-                                     (dir / "log.txt").string()},
-                                    dir);
+    std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
+                                  (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log",
+                                  (dir / "log.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RagtapRun run = runRagtap(args, dir, env);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;
@@ -93,6 +96,23 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
     fs::remove_all(dir);
     return out;
+}
+
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
+    const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
+    const std::string script = readFile(file);
+    std::istringstream options(script.substr(0, script.find('\n')));
+    std::string token;
+    if (!(options >> token) || token != "#") throw std::runtime_error(file.string() + ": the first line must be '# OPTIONS'");
+    int frames = 600;
+    std::vector<std::string> extra;
+    while (options >> token) {
+        std::string value;
+        if (!(options >> value)) throw std::runtime_error(file.string() + ": '" + token + "' without a value");
+        if (token == "--frames") frames = std::stoi(value);
+        else extra.insert(extra.end(), {token, value});
+    }
+    return playStage(scene, script, frames, watch, extra);
 }
 
 std::string dragTo(long long frame, float h, float v) {
