@@ -33,10 +33,10 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled, node active in the hierarchy, not destroyed, in a running scene.
-    bool isActiveAndEnabled() const;
+    bool isLive() const;
     bool started() const { return started_; }
     // True when hooks other than start may be delivered.
-    bool receivesHooks() const { return started_ && isActiveAndEnabled(); }
+    bool receivesHooks() const { return started_ && isLive(); }
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;
@@ -56,6 +56,7 @@ public:
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider&) {}
+    // Every physics step of an overlap, the step of the enter included.
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}

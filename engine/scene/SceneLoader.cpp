@@ -122,6 +122,19 @@ private:
     std::unordered_map<std::string, Node*> byId_;
 };
 
+// Names that our scene files used before the engine's vocabulary was settled. They are
+// refused like any unknown name, but the message gives the name that replaced them.
+std::string renamedHint(const std::string& old) {
+    static const std::unordered_map<std::string, std::string> renamed = {
+        {"MeshFilter", "MeshHolder"},
+        {"constraints", "axisLocks (with bits of its own: position x 1, y 2, z 4, rotation x 8, y 16, z 32)"},
+        {"sharedMesh", "mesh"},
+        {"sizeDelta", "sizeOffset"},
+    };
+    const auto it = renamed.find(old);
+    return it == renamed.end() ? "" : " (it is now " + it->second + ")";
+}
+
 // Applies a component's JSON object to its fields; every key must name a field.
 class JsonReader final : public FieldVisitor {
 public:
@@ -131,7 +144,7 @@ public:
     void finish() {
         for (auto it = obj_.begin(); it != obj_.end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
-            if (!seen_.count(it.key())) where_.fail(it.key(), "no such field");
+            if (!seen_.count(it.key())) where_.fail(it.key(), "no such field" + renamedHint(it.key()));
         }
     }
 
@@ -403,7 +416,7 @@ private:
         const std::string type = cs["type"];
         where.component = type;
         const auto* entry = ComponentRegistry::instance().find(type);
-        if (!entry) where.fail("", "unknown component type");
+        if (!entry) where.fail("", "unknown component type" + renamedHint(type));
         Component* c = nullptr;
         const auto match = std::find_if(copied.begin(), copied.end(), [entry](Component* existing) {
             return ComponentRegistry::instance().find(typeid(*existing)) == entry;

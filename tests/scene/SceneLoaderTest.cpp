@@ -172,7 +172,7 @@ TEST_F(SceneLoad, CopiesTemplatesAndOverridesThem) {
     EXPECT_EQ(all[0]->target.get(), lid); // remapped into the copy
     EXPECT_EQ(all[0]->peer.get(), all[0]);
     EXPECT_TRUE(box->findChild("Extra"));
-    EXPECT_FALSE(box->findChild("Hidden")->activeSelf());
+    EXPECT_FALSE(box->findChild("Hidden")->isActiveSelf());
     EXPECT_EQ(box->children().size(), 3u);
     EXPECT_EQ(r.scene->find("Pointer")->getComponent<Everything>()->target.get(), lid);
     // "Lid" was indexed by the copy and again by its override: still one node, not ambiguous.
