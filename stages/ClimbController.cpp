@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "stage/StageOutcome.h"
 #include "stage/StageProgress.h"
 #include "stages/DesBanana.h"
 #include "stages/HandoKotei.h"
@@ -98,6 +99,7 @@ void ClimbController::Goal() {
     setActive(arrow, false);
     setActive(comp, true);
     isGoal = 1;
+    reportStageCleared(scene());
 }
 
 void ClimbController::Fail() {
@@ -107,7 +109,8 @@ void ClimbController::Fail() {
     isFail = 1;
     if (des) des->Des();
     setActive(arrow, false);
-    if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->generateImpulse();
+    if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->fireImpulse();
+    reportStageFailed(scene());
 }
 
 // The counters go on past the reload value until the new scene replaces this one.
@@ -144,7 +147,7 @@ void ClimbController::stretchShaft() {
 
 // Both hands always try, the right one first.
 void ClimbController::tryToGrab() {
-    engine::log("FW");
+    engine::logTrace("FW");
     const std::int32_t r = hkr ? hkr->AddHand() : 0;
     const std::int32_t l = hkl ? hkl->AddHand() : 0;
     isCheck = (r == 1 || l == 1) ? kHolding : kFlying;
@@ -157,8 +160,8 @@ void ClimbController::launch() {
     if (hkl) hkl->ReleaseHand();
     if (hkr) hkr->ReleaseHand();
     if (bod) {
-        bod->addForce(movementInput * kLaunchImpulse, engine::ForceMode::Impulse);
-        bod->addForce(kLift, engine::ForceMode::Impulse);
+        bod->addForce(movementInput * kLaunchImpulse, engine::PushKind::Impulse);
+        bod->addForce(kLift, engine::PushKind::Impulse);
     }
     isCheck = kFlying;
 }

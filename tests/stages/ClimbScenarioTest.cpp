@@ -36,8 +36,9 @@ bool inHold(const PlayThrough& run, int step, const char* hand, const char* hold
 std::vector<int> grabs(const PlayThrough& run) {
     std::vector<int> out;
     for (const std::string& line : run.log) {
+        // "STEP LEVEL TEXT"
         const auto space = line.find(' ');
-        if (line.substr(space) != " INFO FW") continue;
+        if (line.substr(line.find(' ', space + 1) + 1) != "FW") continue;
         const int s = std::stoi(line.substr(0, space));
         if (climb(run, s, "isCheck") == 0) out.push_back(s);
     }

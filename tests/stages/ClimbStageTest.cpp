@@ -5,6 +5,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
+#include "stage/StageOutcome.h"
 #include "stages/ClimbController.h"
 #include "stages/DesBanana.h"
 #include "stages/HandoKotei.h"
@@ -48,7 +49,7 @@ const std::string kClimb = R"(
     {"type": "ImpulseSource"}],
    "children": [
     {"name": "Piece", "layer": 3, "position": [0, 1, 0], "components": [
-      {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"},
+      {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"},
       {"type": "MeshCollider", "isTrigger": true}, {"type": "RigidBody", "isKinematic": true}]}]},
   {"name": "Body", "layer": 3, "position": [0, 1, 0], "components": [
     {"type": "RigidBody", "mass": 50}, {"type": "SphereCollider", "radius": 0.3}]},
@@ -97,8 +98,8 @@ protected:
 TEST_F(ClimbTest, StartsHangingWithTheArrowAndPanelHiddenAndTheHandsHeldByTheSceneJoints) {
     EXPECT_EQ(cc.isCheck, ClimbController::kHolding);
     EXPECT_EQ(cc.ini, 0);
-    EXPECT_FALSE(arrow.activeSelf());
-    EXPECT_FALSE(stage.node("Comp").activeSelf());
+    EXPECT_FALSE(arrow.isActiveSelf());
+    EXPECT_FALSE(stage.node("Comp").isActiveSelf());
     EXPECT_EQ(cc.des.get(), &stage.component<game::DesBanana>("Climber"));
     expectNear(cc.offset, {0, 0, -0.5f}, "arrow minus body");
     EXPECT_EQ(cc.iniSca, (Vec3{1, 0.5f, 1}));
@@ -133,7 +134,7 @@ TEST_P(ClimbAimTest, TheArrowSitsAtTheBodyTowardsTheThrowTurnedAndStretchedByThe
     stage.steps(1);
     EXPECT_EQ(cc.isCheck, ClimbController::kAiming);
     expectNear(cc.movementInput, {-a.h, -a.v, 0}, 1e-4f, "the drag reversed");
-    EXPECT_TRUE(arrow.activeSelf());
+    EXPECT_TRUE(arrow.isActiveSelf());
     expectNear(arrow.position(), body.node().position() + cc.offset + Vec3{-a.h, -a.v, 0}, 1e-4f, "arrow");
     const Quat want = Quat::euler(start.x, start.y, start.z + a.turn);
     EXPECT_NEAR(std::abs(Quat::dot(shaft.localRotation(), want)), 1.0f, 1e-5f) << a.name;
@@ -175,7 +176,7 @@ TEST_P(ClimbLaunchTest, LettingGoFreesBothHandsAndThrowsTheBodyAgainstTheDragAnd
     expectNear(body.velocity(), l.impulse / body.mass(), 1e-3f, "velocity from the impulses");
     EXPECT_FALSE(right.fj) << "the scene's joints are gone";
     EXPECT_FALSE(left.fj);
-    EXPECT_FALSE(arrow.activeSelf());
+    EXPECT_FALSE(arrow.isActiveSelf());
     EXPECT_EQ(shaft.localScale(), cc.iniSca);
     // The hands flick as they let go.
     stage.steps(2);
@@ -232,7 +233,7 @@ TEST_F(ClimbTest, ATapWithOnlyTheLeftHandInAHoldGrabsWithItAndPinsItThere) {
     EXPECT_TRUE(left.fj->isHolding());
     // Pinned where it was: a shove no longer moves it.
     const Vec3 at = stage.node("HandL").position();
-    stage.component<engine::RigidBody>("HandL").addForce({0, 50, 0}, engine::ForceMode::Impulse);
+    stage.component<engine::RigidBody>("HandL").addForce({0, 50, 0}, engine::PushKind::Impulse);
     stage.steps(10);
     expectNear(stage.node("HandL").position(), at, 0.02f, "held");
     // Holding again: the next touch aims.
@@ -252,8 +253,9 @@ TEST_F(ClimbTest, AHandGrabbingTheGoalHoldClearsAtOnceAndTheSceneReloads99StepsL
     EXPECT_EQ(level(), 5) << "raised at once";
     EXPECT_TRUE(played("GrabR"));
     EXPECT_TRUE(played("MissL")) << "the left hand still tried";
-    EXPECT_FALSE(arrow.activeSelf());
-    EXPECT_TRUE(stage.node("Comp").activeSelf());
+    EXPECT_FALSE(arrow.isActiveSelf());
+    EXPECT_TRUE(stage.node("Comp").isActiveSelf());
+    EXPECT_EQ(game::stageEnd(*stage.rt.scene()), game::StageEnd::Cleared);
     // Touches no longer count.
     stage.hold(0, -1);
     stage.release();
@@ -279,15 +281,16 @@ TEST_F(ClimbTest, LeavingAHoldEndsTheHandsHoldOnIt) {
 TEST_F(ClimbTest, FailWhileAimingHidesArrowAndHandsBreaksTheFigureShakesAndIgnoresTouches) {
     stage.hold(0.6f, 0.8f);
     stage.steps(1);
-    ASSERT_TRUE(arrow.activeSelf());
+    ASSERT_TRUE(arrow.isActiveSelf());
     cc.Fail();
     EXPECT_EQ(cc.isFail, 1);
-    EXPECT_FALSE(arrow.activeSelf());
-    EXPECT_FALSE(stage.node("HandR").activeSelf());
-    EXPECT_FALSE(stage.node("HandL").activeSelf());
+    EXPECT_FALSE(arrow.isActiveSelf());
+    EXPECT_FALSE(stage.node("HandR").isActiveSelf());
+    EXPECT_FALSE(stage.node("HandL").isActiveSelf());
     EXPECT_EQ(stage.component<game::DesBanana>("Climber").isb, 1);
     EXPECT_EQ(stage.node("Piece").parent(), nullptr) << "the piece left the figure";
     EXPECT_TRUE(stage.rt.scene()->system<engine::CameraRig>().isShaking());
+    EXPECT_EQ(game::stageEnd(*stage.rt.scene()), game::StageEnd::Failed);
 
     const Vec3 aim = cc.movementInput;
     stage.release();
@@ -296,7 +299,7 @@ TEST_F(ClimbTest, FailWhileAimingHidesArrowAndHandsBreaksTheFigureShakesAndIgnor
     stage.tap();
     EXPECT_EQ(cc.isCheck, ClimbController::kAiming);
     EXPECT_EQ(cc.movementInput, aim);
-    EXPECT_FALSE(arrow.activeSelf());
+    EXPECT_FALSE(arrow.isActiveSelf());
     EXPECT_EQ(level(), 1);
 }
 
