@@ -128,7 +128,8 @@ void ClimbController::aim() {
 // The arrow sits at the body, shifted towards the throw by the aim itself.
 void ClimbController::placeArrow() {
     setActive(arrow, true);
-    if (arrow && bod) arrow->setPosition(bod->node().position() + offset + common::Vec3{movementInput.x, movementInput.y, 0.0f});
+    if (!arrow || !bod) return;
+    arrow->setPosition(bod->node().position() + offset + common::Vec3{movementInput.x, movementInput.y, 0.0f});
 }
 
 // The stored rotation's components serve as the angles themselves, as the arrow was built

@@ -25,14 +25,16 @@ using common::Vec3;
 using game::ClimbController;
 using testing_support::expectNear;
 
-std::string hand(const std::string& side, float x) {
-    return R"({"name": "Hand)" + side + R"(", "layer": 3, "position": [)" + std::to_string(x) + R"(, 2, 0], "components": [
+// One hand of the test's climber at (x, 2, 0); "$" in its text stands for the side, R or L.
+std::string hand(const std::string& side, const std::string& x) {
+    std::string text = R"({"name": "Hand$", "layer": 3, "position": [)" + x + R"(, 2, 0], "components": [
       {"type": "RigidBody"}, {"type": "SphereCollider", "radius": 0.1, "isTrigger": true}, {"type": "FixedJoint"},
-      {"type": "HandoKotei", "hand": "Hand)" + side + "/Look" + side + R"(", "ps": "Hand)" + side + "/Grab" + side +
-           R"(", "ps2": "Hand)" + side + "/Miss" + side + R"(", "cc": "Climber"}],
-     "children": [{"name": "Look)" + side + R"(", "scale": [0.2, 0.2, 0.2]},
-                  {"name": "Grab)" + side + R"(", "components": [{"type": "ParticleSystem"}]},
-                  {"name": "Miss)" + side + R"(", "components": [{"type": "ParticleSystem"}]}]})";
+      {"type": "HandoKotei", "hand": "Hand$/Look$", "ps": "Hand$/Grab$", "ps2": "Hand$/Miss$", "cc": "Climber"}],
+     "children": [{"name": "Look$", "scale": [0.2, 0.2, 0.2]},
+                  {"name": "Grab$", "components": [{"type": "ParticleSystem"}]},
+                  {"name": "Miss$", "components": [{"type": "ParticleSystem"}]}]})";
+    for (auto at = text.find('$'); at != std::string::npos; at = text.find('$', at)) text.replace(at, 1, side);
+    return text;
 }
 
 // A climber without gravity whose body is not tied to its hands, so that each moves only as
@@ -53,7 +55,7 @@ const std::string kClimb = R"(
       {"type": "MeshCollider", "isTrigger": true}, {"type": "RigidBody", "isKinematic": true}]}]},
   {"name": "Body", "layer": 3, "position": [0, 1, 0], "components": [
     {"type": "RigidBody", "mass": 50}, {"type": "SphereCollider", "radius": 0.3}]},
-  )" + hand("R", 0.3f) + ",\n" + hand("L", -0.3f) + R"(,
+  )" + hand("R", "0.3") + ",\n" + hand("L", "-0.3") + R"(,
   {"name": "HoldL", "tag": "Stone", "position": [-0.3, 2, 0], "components": [
     {"type": "BoxCollider", "isTrigger": true, "size": [0.5, 0.5, 0.5]}]},
   {"name": "GoalHold", "tag": "Goal", "position": [4, 6, 0], "components": [
@@ -358,12 +360,13 @@ TEST(ClimbScene, WithoutItsJoystickBreakableFigureOrAHandsBodyTheSceneIsRefused)
     const std::string joystick = R"({"name": "FJ", "components": [{"type": "FloatingJoystick"}]},)";
     const Case cases[] = {
         {joystick, "", "climb.json: object 'Climber', component 'ClimbController': no object \"FJ\""},
-        {joystick, R"({"name": "FJ"},)", "climb.json: object 'Climber', component 'ClimbController': \"FJ\" carries no FloatingJoystick"},
+        {joystick, R"({"name": "FJ"},)",
+         "climb.json: object 'Climber', component 'ClimbController': \"FJ\" carries no FloatingJoystick"},
         {R"({"type": "DesBanana", "parts": ["Climber/Piece"], "rparts": ["Climber"]},)", "",
          "climb.json: object 'Climber', component 'ClimbController': no DesBanana on the climber"},
-        {R"({"name": "HandL", "layer": 3, "position": [-0.300000, 2, 0], "components": [
+        {R"({"name": "HandL", "layer": 3, "position": [-0.3, 2, 0], "components": [
       {"type": "RigidBody"},)",
-         R"({"name": "HandL", "layer": 3, "position": [-0.300000, 2, 0], "components": [)",
+         R"({"name": "HandL", "layer": 3, "position": [-0.3, 2, 0], "components": [)",
          "climb.json: object 'HandL', component 'HandoKotei': no RigidBody on this hand"},
     };
     const std::string whole = R"({"nodes": [)" + joystick + kClimb + "]}";

@@ -103,7 +103,8 @@ PlayThrough playScript(const std::string& scene, const std::string& kind, const 
     const std::string script = readFile(file);
     std::istringstream options(script.substr(0, script.find('\n')));
     std::string token;
-    if (!(options >> token) || token != "#") throw std::runtime_error(file.string() + ": the first line must be '# OPTIONS'");
+    if (!(options >> token) || token != "#")
+        throw std::runtime_error(file.string() + ": the first line must be '# OPTIONS'");
     int frames = 600;
     std::vector<std::string> extra;
     while (options >> token) {
