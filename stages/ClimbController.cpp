@@ -168,9 +168,8 @@ void ClimbController::launch() {
 }
 
 namespace {
-const auto reg = engine::registerComponent<ClimbController>("ClimbController")
-                     .method("Goal", &ClimbController::Goal)
-                     .method("Fail", &ClimbController::Fail);
+// Fail is the scene's to invoke; Goal comes from the hands.
+const auto reg = engine::registerComponent<ClimbController>("ClimbController").method("Fail", &ClimbController::Fail);
 }
 
 } // namespace game
