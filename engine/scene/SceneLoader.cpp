@@ -319,8 +319,14 @@ public:
     void build(const json& doc) {
         if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array())
             throw LoadError{file_ + ": expected an object with a \"nodes\" list"};
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "nodes") throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\""};
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            if (it.key() == "title" && !it->is_string()) throw LoadError{file_ + ": \"title\" must be a string"};
+            long long order = 0;
+            if (it.key() == "order" && !wholeNumberIn(*it, INT32_MIN, INT32_MAX, order))
+                throw LoadError{file_ + ": \"order\" must be a whole number"};
+            if (it.key() != "nodes" && it.key() != "title" && it.key() != "order")
+                throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\""};
+        }
         for (const auto& desc : doc["nodes"]) node(desc, nullptr, "", nullptr, 1);
         for (const PendingFields& p : pending_) {
             JsonReader reader(*p.desc, p.where, index_);
@@ -528,6 +534,22 @@ SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* run
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return {nullptr, error};
     return loadSceneFromText(text, path->string(), name, runtime);
+}
+
+SceneLoader::Heading SceneLoader::readHeading(const std::string& sceneName) {
+    Heading h{sceneName};
+    std::string error;
+    const auto path = Assets::scenePath(sceneName, error);
+    if (!path) return h;
+    const std::string text = readFile(path->string(), error);
+    if (!error.empty()) return h;
+    const json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) return h;
+    if (const auto t = doc.find("title"); t != doc.end() && t->is_string()) h.title = t->get<std::string>();
+    long long order = 0;
+    if (const auto o = doc.find("order"); o != doc.end() && wholeNumberIn(*o, INT32_MIN, INT32_MAX, order))
+        h.order = static_cast<std::int32_t>(order);
+    return h;
 }
 
 void SceneLoader::addAssetParser(const std::string& kind, AssetParser parser) {

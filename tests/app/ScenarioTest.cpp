@@ -61,7 +61,7 @@ TEST_F(Scenario, ListsTheScenes) {
     EXPECT_NE(std::find(names.begin(), names.end(), "menu"), names.end()) << run.out;
 
     run = runRagtap({"--list-scenes"}, dir, {{"RAGTAP_ASSETS", kTestAssets}});
-    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_type", "half",
+    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_needs", "bad_type", "half",
                                                         "plain", "planks", "second"}));
 }
 
@@ -125,6 +125,8 @@ TEST_F(Scenario, ABadSceneFileStopsTheStartWithOneMessageAndStatusTwo) {
         {"bad_field", "bad_field.json: object 'Floor', component 'MeshHolder', field 'mesj': no such field"},
         {"bad_type", "bad_type.json: object 'Floor', component 'MeshHolder', field 'mesh': expected the name of a primitive mesh"},
         {"bad_json", "bad_json.json: not valid JSON"},
+        {"bad_needs", "bad_needs.json: object 'Course/T1', component 'TranpoController': the scene has no object "
+                      "'bananax' with a JumperController"},
         {"nope", "no scene named 'nope'"},
     };
     for (const Case& c : cases) {

@@ -276,8 +276,21 @@ TEST_F(SceneLoad, RefusesBadNodes) {
         EXPECT_NE(r.error.find("nodes.json"), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
-    auto r = engine::SceneLoader::loadSceneFromText(R"({"nodes": [], "extra": 1})", "top.json", "n", nullptr);
-    EXPECT_NE(r.error.find("top.json: unknown key 'extra'"), std::string::npos) << r.error;
+    // Next to the nodes only the menu's title and order.
+    const Case tops[] = {
+        {R"("extra": 1)", "top.json: unknown key 'extra'"},
+        {R"("title": 3)", "top.json: \"title\" must be a string"},
+        {R"("order": 2.5)", "top.json: \"order\" must be a whole number"},
+        {R"("order": 4294967296)", "top.json: \"order\" must be a whole number"},
+    };
+    for (const Case& c : tops) {
+        auto r = engine::SceneLoader::loadSceneFromText(R"({"nodes": [], )" + c.nodes + "}", "top.json", "n", nullptr);
+        EXPECT_FALSE(r.scene) << c.nodes;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(engine::SceneLoader::loadSceneFromText(R"({"title": "A B", "order": -3, "nodes": []})", "top.json", "n",
+                                                       nullptr)
+                    .scene);
 }
 
 TEST_F(SceneLoad, ABadSceneDuringPlayKeepsTheCurrentOneAndEnablesNothing) {

@@ -69,8 +69,7 @@ int PlayThrough::countLogged(const std::string& text) const {
 }
 
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
-                      const std::vector<std::string>& extra,
-                      const std::vector<std::pair<std::string, std::string>>& env) {
+                      const std::vector<std::string>& extra) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name)
@@ -82,10 +81,9 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
 
     std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
                                   (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log",
-                                  (dir / "log.txt").string()};
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    const RagtapRun run = runRagtap(args, dir, env);
+    const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;
@@ -101,17 +99,19 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
 PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
     const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
     const std::string script = readFile(file);
-    std::istringstream options(script.substr(0, script.find('\n')));
-    std::string token;
-    if (!(options >> token) || token != "#")
-        throw std::runtime_error(file.string() + ": the first line must be '# OPTIONS'");
+    std::istringstream firstLine(script.substr(0, script.find('\n')));
+    std::string word;
+    firstLine >> word;
+    if (word != "#") throw std::runtime_error(file.string() + ": the first line must be '# ARGS'");
     int frames = 600;
     std::vector<std::string> extra;
-    while (options >> token) {
-        std::string value;
-        if (!(options >> value)) throw std::runtime_error(file.string() + ": '" + token + "' without a value");
-        if (token == "--frames") frames = std::stoi(value);
-        else extra.insert(extra.end(), {token, value});
+    while (firstLine >> word) {
+        if (word == "--frames") {
+            firstLine >> frames;
+        } else {
+            extra.push_back(word);
+            if (firstLine >> word) extra.push_back(word);
+        }
     }
     return playStage(scene, script, frames, watch, extra);
 }

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace stage_test {
@@ -35,13 +34,12 @@ struct PlayThrough {
 };
 
 // `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list; `extra`
-// further options ("--seed", "3"); `env` further environment variables.
+// further command-line arguments.
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
-                      const std::vector<std::string>& extra = {},
-                      const std::vector<std::pair<std::string, std::string>>& env = {});
+                      const std::vector<std::string>& extra = {});
 
-// The shared play-through script tests/playthrough/SCENE.KIND.input (KIND "clear" or "lose"),
-// played with the options its first line gives ("# --frames 900 --seed 1").
+// Plays the shared play-through script tests/playthrough/SCENE.KIND.input ("clear" or
+// "lose"), with the arguments its first line gives ("# --frames 900 --seed 1").
 PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch);
 
 // Screen points of the joystick: where the finger goes down, and where a drag to the
