@@ -49,10 +49,10 @@ void ClimbController::fields(engine::FieldVisitor& v) {
     v.field("comp", comp);
 }
 
+// Without the joystick the climber could never leap, and without its breakable figure a
+// failure would have nothing to break: both are refused with the scene.
 std::string ClimbController::missingPiece() const {
-    const engine::Node* joystick = scene().find("FJ");
-    if (!joystick) return "no object \"FJ\" (the floating joystick) in the scene";
-    if (!joystick->getComponent<engine::FloatingJoystick>()) return "\"FJ\" carries no FloatingJoystick";
+    if (std::string missing = missingJoystick(*this); !missing.empty()) return missing;
     if (!node().getComponent<DesBanana>()) return "no DesBanana on the climber";
     return {};
 }

@@ -359,9 +359,10 @@ TEST(ClimbScene, WithoutItsJoystickBreakableFigureOrAHandsBodyTheSceneIsRefused)
     };
     const std::string joystick = R"({"name": "FJ", "components": [{"type": "FloatingJoystick"}]},)";
     const Case cases[] = {
-        {joystick, "", "climb.json: object 'Climber', component 'ClimbController': no object \"FJ\""},
-        {joystick, R"({"name": "FJ"},)",
-         "climb.json: object 'Climber', component 'ClimbController': \"FJ\" carries no FloatingJoystick"},
+        {joystick, "",
+         "climb.json: object 'Climber', component 'ClimbController': the scene has no object 'FJ' with a "
+         "FloatingJoystick"},
+        {joystick, R"({"name": "FJ"},)", "the scene has no object 'FJ' with a FloatingJoystick"},
         {R"({"type": "DesBanana", "parts": ["Climber/Piece"], "rparts": ["Climber"]},)", "",
          "climb.json: object 'Climber', component 'ClimbController': no DesBanana on the climber"},
         {R"({"name": "HandL", "layer": 3, "position": [-0.3, 2, 0], "components": [
