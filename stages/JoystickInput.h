@@ -25,6 +25,10 @@ engine::Ref<engine::FloatingJoystick> findJoystick(const engine::Component& stag
 // For a stage's missingPiece: "" when findJoystick finds the joystick, else what is missing.
 std::string missingJoystick(const engine::Component& stage);
 
+// For a joystick stage's Component::missingPiece: what its scene lacks without "FJ" and its
+// FloatingJoystick, or "" when both are there.
+std::string missingJoystick(const engine::Component& stage);
+
 // Reads the primary pointer for the whole screen, over UI panels too, and, only in held
 // frames, the joystick. A stage without its joystick reads it as centred.
 JoystickReading readJoystick(const engine::Component& stage, const engine::Ref<engine::FloatingJoystick>& fj);
