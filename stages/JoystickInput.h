@@ -22,8 +22,6 @@ struct JoystickReading {
 
 // The floating joystick of the scene object "FJ"; empty when there is none.
 engine::Ref<engine::FloatingJoystick> findJoystick(const engine::Component& stage);
-// For a stage's missingPiece: "" when findJoystick finds the joystick, else what is missing.
-std::string missingJoystick(const engine::Component& stage);
 
 // For a joystick stage's Component::missingPiece: what its scene lacks without "FJ" and its
 // FloatingJoystick, or "" when both are there.
