@@ -1,6 +1,7 @@
 // The ragtap executable played through its command line: exit statuses, messages, traces.
 
 #include "app/RunRagtap.h"
+#include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,19 +18,14 @@ const std::string kTestAssets = std::string(RAGTAP_TEST_DATA) + "/assets";
 
 class Scenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) /
-              ("ragtap_scenario_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
     // A headless run with its own data folder, so that no run touches the player's files.
     RagtapRun play(std::vector<std::string> args, const std::vector<std::pair<std::string, std::string>>& env = {}) {
         args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string()});
         return runRagtap(args, dir, env);
     }
-    fs::path dir;
+    testing_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
 };
 
 std::vector<std::string> lines(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) /
-              ("ragtap_store_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(dir / "prefs.json") << text; }
     std::string read(const fs::path& p) {
         std::ifstream in(p);
@@ -31,7 +25,8 @@ protected:
         return s.str();
     }
 
-    fs::path dir;
+    testing_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
 };
 
 TEST_F(StoreTest, KeepsIntegersAcrossRuns) {

@@ -2,6 +2,7 @@
 // traced legs are, and nowhere before a stroke is drawn.
 
 #include "app/RunRagtap.h"
+#include "support/ScratchDir.h"
 #include "drawn/PanelStroke.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
@@ -46,8 +47,8 @@ struct Shot {
 };
 
 Shot shoot(const std::string& input, int frames) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("ragtap_shot_" + std::to_string(frames));
-    fs::remove_all(dir);
+    const testing_support::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
     const RagtapRun run = runRagtap({"--scene", "draw_walker", "--headless", "--frames", std::to_string(frames),
@@ -62,7 +63,6 @@ Shot shoot(const std::string& input, int frames) {
     std::string line, last;
     while (std::getline(lines, line)) last = line;
     shot.last = nlohmann::json::parse(last);
-    fs::remove_all(dir);
     return shot;
 }
 
