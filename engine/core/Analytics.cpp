@@ -1,10 +1,9 @@
 #include "engine/core/Analytics.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 
 namespace engine {
 
@@ -16,12 +15,10 @@ void Analytics::logEvent(const std::string& name, long long step) {
     if (file_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app);
-    if (!out) {
-        logWarning("cannot append to " + file_.string());
-        return;
-    }
-    out << nlohmann::json{{"event", name}, {"step", step}}.dump() << "\n";
+    const std::string why = appendLine(file_, nlohmann::json{{"event", name}, {"step", step}}.dump() + "\n");
+    if (why.empty() || !allSaved_) return;
+    allSaved_ = false;
+    logError("cannot append to the analytics file " + file_.string() + " (" + why + ")");
 }
 
 } // namespace engine
