@@ -100,6 +100,14 @@ TEST_F(PhaseControllerTest, OnePointSideClearsAtTheFirstHitAndRaisesTheStoredLev
     EXPECT_EQ(pmc->isMove, 0);
 }
 
+TEST_F(PhaseControllerTest, ALevelAtTheLastThereIsStaysThereAtTheClear) {
+    rt.store().setInt("SLevel", 2147483647);
+    loadSides(R"(["P0"])");
+    player->ToNext();
+    EXPECT_EQ(player->isGoal, 1);
+    EXPECT_EQ(storedLevel(), 2147483647);
+}
+
 TEST_F(PhaseControllerTest, OpponentOnlyMovesOnAndIgnoresAdvancesPastItsLastPoint) {
     loadSides(R"(["P0", "P1"])");
     EXPECT_TRUE(find("EnemyPanel")->isActiveSelf());
