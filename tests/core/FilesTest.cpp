@@ -1,19 +1,15 @@
 #include "engine/core/Files.h"
+#include "support/FullDisk.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
-#include <functional>
 #include <fstream>
 #include <sstream>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,6 +17,7 @@ namespace fs = std::filesystem;
 using engine::appendLine;
 using engine::readRegularFile;
 using engine::replaceFile;
+using testing_support::whenTheDiskFills;
 
 std::string contentOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -34,20 +31,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Runs `write` in a child process whose files may not grow past `limit` bytes, as on a disk
-// that fills up part way; returns what `write` returned there ("" when it succeeded).
-bool failsWhenTheDiskFills(const std::function<std::string()>& write, rlim_t limit) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &small);
-        _exit(write().empty() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
 class Files : public ::testing::Test {
@@ -78,8 +61,8 @@ TEST_F(Files, AReplacedFileHoldsAllOfTheNewContentWithItsOldPermissionsAndNothin
 TEST_F(Files, AWriteThatCannotFinishLeavesTheOldFileAndRemovesOnlyWhatItMade) {
     const fs::path target = scratch / "prefs.json";
     std::ofstream(target) << "old";
-    EXPECT_TRUE(failsWhenTheDiskFills([&] { return replaceFile(target, big); }, 100));
-    EXPECT_TRUE(failsWhenTheDiskFills([&] { return replaceFile(target, big, scratch / "prefs.json.tmp"); }, 100));
+    EXPECT_TRUE(whenTheDiskFills(100, [&] { return !replaceFile(target, big).empty(); }));
+    EXPECT_TRUE(whenTheDiskFills(100, [&] { return !replaceFile(target, big, scratch / "prefs.json.tmp").empty(); }));
     EXPECT_EQ(contentOf(target), "old");
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"prefs.json"});
 

@@ -1,17 +1,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "support/FullDisk.h"
 #include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,25 +47,19 @@ TEST_F(StoreTest, KeepsIntegersAcrossRuns) {
     EXPECT_EQ(memoryOnly.getInt("SLevel", 1), 3);
 }
 
-TEST_F(StoreTest, AnInterruptedWriteLeavesTheOldValue) {
+TEST_F(StoreTest, AnInterruptedWriteLeavesTheOldValueAndIsReportedOnce) {
     engine::Store(dir).setInt("SLevel", 5);
-    // A child process writes the store with a file size limit of 8 bytes, so its write of
-    // the new file stops part way, as when the game is cut off while saving.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{8, 8};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    // Files may not grow past 8 bytes, so the write of the new file stops part way, as on a
+    // full disk or when the game is cut off while saving.
+    EXPECT_TRUE(testing_support::whenTheDiskFills(8, [&] {
         engine::LogCapture log;
         engine::Store s(dir);
         s.setInt("SLevel", 6);
-        _exit(log.contains("cannot write the store") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's write was expected to fail";
+        s.setInt("SLevel", 7);
+        return log.entries().size() == 1 && log.entries()[0].level == engine::LogLevel::Error &&
+               log.contains("cannot write the store " + (dir / "prefs.json").string()) && !s.allSaved();
+    })) << "one error line naming the file, and allSaved() false";
+    EXPECT_EQ(read(dir / "prefs.json"), "{\n  \"SLevel\": 5\n}\n");
     EXPECT_EQ(engine::Store(dir).getInt("SLevel", 1), 5);
     EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 
@@ -89,29 +80,7 @@ TEST_F(StoreTest, AnInterruptedWriteLeavesTheOldValue) {
     EXPECT_EQ(engine::Store(dir).getInt("SLevel", 1), 8);
 }
 
-TEST_F(StoreTest, AWriteThatFailsIsReportedOnceNamingTheFileAndTheOldPrefsStay) {
-    engine::Store(dir).setInt("SLevel", 5);
-    // The disk fills up: the write stops part way.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{8, 8};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        engine::LogCapture log;
-        engine::Store s(dir);
-        s.setInt("SLevel", 6);
-        s.setInt("SLevel", 7);
-        const bool once = log.entries().size() == 1 && log.entries()[0].level == engine::LogLevel::Error &&
-                          log.contains("cannot write the store " + (dir / "prefs.json").string());
-        _exit(once && !s.allSaved() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "one error line and allSaved() false";
-    EXPECT_EQ(read(dir / "prefs.json"), "{\n  \"SLevel\": 5\n}\n");
-
-    // A file where the data folder should be.
+TEST_F(StoreTest, AFileWhereTheDataFolderShouldBeIsReportedOnceAndLeftAlone) {
     std::ofstream(dir / "data") << "not a folder";
     engine::LogCapture log;
     engine::Store s(dir / "data");
