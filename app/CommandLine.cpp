@@ -22,7 +22,7 @@ bool parseWhole(const std::string& s, long long& out) {
 const char* CommandLine::usage() {
     return "usage: ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]\n"
            "              [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]\n"
-           "              [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet]\n";
+           "              [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]\n";
 }
 
 std::vector<OutputFile> CommandLine::outputs() const {
@@ -30,6 +30,7 @@ std::vector<OutputFile> CommandLine::outputs() const {
         {"--trace", traceFile},
         {"--log", logFile},
         {"--screenshot", screenshotFile},
+        {"--record", recordFile},
     };
     std::erase_if(all, [](const OutputFile& f) { return f.path.empty(); });
     return all;
@@ -83,6 +84,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 if (!name.empty()) cl.watch.push_back(name);
         } else if (a == "--log") {
             if (!value(cl.logFile)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(cl.recordFile)) return std::nullopt;
         } else if (a == "--quiet") {
             cl.quiet = true;
         } else if (a == "--screenshot") {

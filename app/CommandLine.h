@@ -16,7 +16,7 @@ struct OutputFile {
 // The command line contract:
 //   ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]
 //          [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]
-//          [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet]
+//          [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]
 struct CommandLine {
     std::string scene = "menu";
     bool headless = false;
@@ -30,6 +30,7 @@ struct CommandLine {
     std::string logFile;
     bool quiet = false; // leave the per-step trace lines out of the log
     std::string screenshotFile;
+    std::string recordFile;
     int width = 0;   // 0: fit the reference screen to the desktop
     int height = 0;
     bool listScenes = false;

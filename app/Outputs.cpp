@@ -28,8 +28,6 @@ bool isStream(const fs::path& p) {
 std::string checkOutputs(const std::vector<OutputFile>& outputs, const std::vector<fs::path>& kept) {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const OutputFile& out = outputs[i];
-        std::error_code ec;
-        if (fs::is_directory(out.path, ec)) return std::string(out.option) + " " + out.path + ": is a folder";
         for (const fs::path& k : kept)
             if (!k.empty() && samePath(out.path, k))
                 return std::string(out.option) + " " + out.path + ": would write over " + k.string() +

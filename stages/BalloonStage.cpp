@@ -7,6 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/tween/Tweens.h"
 #include "stage/Ragcontroller.h"
+#include "stage/StageOutcome.h"
 #include "stage/StageProgress.h"
 #include "stages/JoystickInput.h"
 
@@ -130,6 +131,7 @@ void BalloonControllerx::Goal() {
     isGoal = 1;
     stopFollowing();
     if (comp) comp->setActive(true);
+    reportStageCleared(scene());
 }
 
 void BalloonControllerx::Fail() {
@@ -141,6 +143,7 @@ void BalloonControllerx::Fail() {
     stopFollowing();
     // Nothing may stand the character up again once it has failed.
     if (rc) rc->check = 1;
+    reportStageFailed(scene());
 }
 
 void BalloonControllerx::inflate() {

@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace engine {
 
-Analytics::Analytics(std::filesystem::path folder) : file_(folder / "analytics.jsonl") {}
+Analytics::Analytics(std::filesystem::path folder, WrittenHook written)
+    : file_(folder / "analytics.jsonl"), written_(std::move(written)) {}
 
 void Analytics::logEvent(const std::string& name, long long step) {
     events_.push_back(name);
@@ -16,7 +19,11 @@ void Analytics::logEvent(const std::string& name, long long step) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     const std::string why = appendLine(file_, nlohmann::json{{"event", name}, {"step", step}}.dump() + "\n");
-    if (why.empty() || !allSaved_) return;
+    if (why.empty()) {
+        if (written_) written_(file_);
+        return;
+    }
+    if (!allSaved_) return;
     allSaved_ = false;
     logError("cannot append to the analytics file " + file_.string() + " (" + why + ")");
 }

@@ -74,6 +74,34 @@ bool endsTorn(int fd) {
     return ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
 }
 
+// Where a replacement goes: the file a link leads to, and what is there now.
+struct Target {
+    fs::path path;
+    bool exists = false;
+    struct stat st {};
+    bool straight = false; // a device, a pipe or a system name: written straight
+};
+
+Target targetOf(const fs::path& path) {
+    Target t{path};
+    if (::lstat(path.c_str(), &t.st) == 0 && S_ISLNK(t.st.st_mode)) {
+        std::error_code ec;
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec) t.path = resolved;
+    }
+    t.exists = ::stat(t.path.c_str(), &t.st) == 0;
+    t.straight = isSystemName(path) || (t.exists && (S_ISCHR(t.st.st_mode) || S_ISFIFO(t.st.st_mode)));
+    return t;
+}
+
+// A new file of a unique name beside the target; -1 with errno set when none can be made.
+int makeBeside(const fs::path& target, fs::path& made) {
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    made = pattern;
+    return fd;
+}
+
 } // namespace
 
 std::string readRegularFile(const fs::path& path, std::size_t maxBytes, std::string& out) {
@@ -111,39 +139,37 @@ std::string readRegularFile(const fs::path& path, std::size_t maxBytes, std::str
     return {};
 }
 
+std::string checkReplaceable(const fs::path& path) {
+    const Target target = targetOf(path);
+    if (target.straight) return {};
+    if (target.exists && !S_ISREG(target.st.st_mode)) return "not a file";
+    fs::path probe;
+    const int fd = makeBeside(target.path, probe);
+    if (fd < 0) return "cannot make a new file beside it (" + reason(errno) + ")";
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
 std::string replaceFile(const fs::path& path, std::string_view bytes, const fs::path& temp) {
-    fs::path target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code ec;
-        const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec) target = resolved;
-    }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (isSystemName(path) || (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))))
-        return writeStraight(path, bytes);
-    if (exists && !S_ISREG(st.st_mode)) return "not a file";
+    const Target target = targetOf(path);
+    if (target.straight) return writeStraight(path, bytes);
+    if (target.exists && !S_ISREG(target.st.st_mode)) return "not a file";
 
     fs::path made = temp;
-    int fd = -1;
-    if (temp.empty()) {
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        fd = ::mkstemp(pattern.data());
-        made = pattern;
-    } else {
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    }
+    const int fd = temp.empty() ? makeBeside(target.path, made)
+                                : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return "cannot make the new file " + made.string() + " (" + reason(errno) + ")";
-    ::fchmod(fd, exists ? (st.st_mode & 07777) : newFileMode());
+    ::fchmod(fd, target.exists ? (target.st.st_mode & 07777) : newFileMode());
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = closeChecked(fd, ok);
-    if (ok && ::rename(made.c_str(), target.c_str()) != 0) ok = false;
+    if (ok && ::rename(made.c_str(), target.path.c_str()) != 0) ok = false;
     if (!ok) {
         const int err = errno;
         ::unlink(made.c_str());
         return reason(err);
     }
-    syncFolder(target.parent_path());
+    syncFolder(target.path.parent_path());
     return {};
 }
 

@@ -29,6 +29,11 @@ std::string readRegularFile(const std::filesystem::path& path, std::size_t maxBy
 std::string replaceFile(const std::filesystem::path& path, std::string_view bytes,
                         const std::filesystem::path& temp = {});
 
+// Whether replaceFile could write `path`, found before anything is written: "" or why not
+// (a folder in its place, or a folder beside it that takes no new file). The path itself is
+// not touched; a probe file made beside it is removed at once.
+std::string checkReplaceable(const std::filesystem::path& path);
+
 // Appends `line` (which ends in a newline) to the file at `path`, made when missing. A file
 // whose last line was torn (no newline at its end, as after a full disk) gets `line` on a
 // line of its own. Every write is checked.

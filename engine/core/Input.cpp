@@ -3,6 +3,7 @@
 #include "engine/core/Files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -15,6 +16,7 @@ void Input::beginFrame() {
 }
 
 void Input::pointerDown(common::Vec2 p) {
+    if (listener_) listener_({0, InputEvent::Kind::Down, p});
     position_ = p;
     if (down_) return;
     down_ = true;
@@ -22,9 +24,13 @@ void Input::pointerDown(common::Vec2 p) {
     held_ = true;
 }
 
-void Input::pointerMove(common::Vec2 p) { position_ = p; }
+void Input::pointerMove(common::Vec2 p) {
+    if (listener_) listener_({0, InputEvent::Kind::Move, p});
+    position_ = p;
+}
 
 void Input::pointerUp() {
+    if (listener_) listener_({0, InputEvent::Kind::Up, {}});
     if (!down_) return;
     down_ = false;
     released_ = true;
@@ -133,6 +139,19 @@ void InputScript::apply(long long frame, Input& input) {
         case InputEvent::Kind::Up: input.pointerUp(); break;
         }
     }
+}
+
+std::string InputScript::line(const InputEvent& event) {
+    std::string out = std::to_string(event.frame);
+    if (event.kind == InputEvent::Kind::Up) return out + " up";
+    out += event.kind == InputEvent::Kind::Down ? " down" : " move";
+    for (const float v : {event.position.x, event.position.y}) {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out += ' ';
+        out.append(digits, end);
+    }
+    return out;
 }
 
 } // namespace engine

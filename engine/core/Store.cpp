@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ bool pathTaken(const fs::path& p) {
 
 } // namespace
 
-Store::Store(fs::path folder) : file_(folder / "prefs.json") {
+Store::Store(fs::path folder, WrittenHook written) : file_(folder / "prefs.json"), written_(std::move(written)) {
     // A temporary file is only ever half a write that never finished; the store is the file.
     const fs::path tmp = withSuffix(file_, ".tmp");
     struct stat st {};
@@ -126,6 +127,7 @@ bool Store::setAside(const std::string& why) {
         return false;
     }
     logWarning("the store " + file_.string() + ": " + why + "; the file as it was is kept as " + aside.string());
+    if (written_) written_(aside);
     return true;
 }
 
@@ -153,6 +155,7 @@ void Store::save() {
             return;
         }
         logWarning("the corrupt store was kept as " + aside.string());
+        if (written_) written_(aside);
         corrupt_ = false;
     }
     // Everything the file held goes back in; the values of this run replace their keys.
@@ -165,6 +168,7 @@ void Store::save() {
     }
     kept_ = std::move(text);
     allSaved_ = true;
+    if (written_) written_(file_);
 }
 
 } // namespace engine

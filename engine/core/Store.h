@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/WrittenHook.h"
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -24,7 +26,8 @@ class Store {
 public:
     // No folder: the store lives in memory only.
     Store() = default;
-    explicit Store(std::filesystem::path folder);
+    // `written` hears of every complete write of the file, and of the copies kept aside.
+    explicit Store(std::filesystem::path folder, WrittenHook written = {});
 
     int getInt(const std::string& key, int fallback) const;
     void setInt(const std::string& key, int value);
@@ -45,6 +48,7 @@ private:
     std::filesystem::path freeAsideName() const;
 
     std::filesystem::path file_;
+    WrittenHook written_;
     std::map<std::string, int> values_;
     std::string kept_;               // the file's text as last read or written
     std::set<std::string> foreign_;  // keys of kept_ whose values are not 32-bit integers

@@ -3,6 +3,8 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <string>
+
 namespace engine {
 
 class Node;
@@ -41,6 +43,13 @@ public:
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
+
+    // Asked by the scene loader once every field of a scene file is set, before the scene
+    // runs: what this component cannot work without and the scene lacks ("no rigid body on
+    // this object"), or "" when nothing is missing. The loader refuses such a scene whole,
+    // naming the file, the object and this text. Not asked of templates, whose copies are
+    // asked inside the scene that copies them.
+    virtual std::string missingPiece() const { return {}; }
 
     // Script hooks.
     virtual void onStart() {}

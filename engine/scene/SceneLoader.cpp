@@ -422,9 +422,15 @@ public:
     void build(const json& doc) {
         if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array())
             throw LoadError{file_ + ": expected an object with a \"nodes\" list", loadingChain()};
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "nodes")
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            if (it.key() == "title" && !it->is_string())
+                throw LoadError{file_ + ": \"title\" must be a string", loadingChain()};
+            long long order = 0;
+            if (it.key() == "order" && !wholeNumberIn(*it, INT32_MIN, INT32_MAX, order))
+                throw LoadError{file_ + ": \"order\" must be a whole number", loadingChain()};
+            if (it.key() != "nodes" && it.key() != "title" && it.key() != "order")
                 throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\"", loadingChain()};
+        }
         for (const auto& desc : doc["nodes"]) node(desc, nullptr, "", nullptr, rootDepth_);
         for (const PendingFields& p : pending_) {
             JsonReader reader(*p.desc, p.where, index_);
@@ -625,6 +631,26 @@ Built buildFromText(const std::string& text, const std::string& file, const std:
     }
 }
 
+// The node's place in its scene, "Climber/HandR", as load messages name objects.
+std::string pathOf(const Node& n) {
+    return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name();
+}
+
+// The first piece that a component of the scene says the scene lacks, as a load message,
+// or "" when every component has what it needs.
+std::string firstMissingPiece(const Node& n, const std::string& file) {
+    for (const auto& c : n.components()) {
+        const std::string what = c->missingPiece();
+        if (!what.empty())
+            return file + ": object '" + pathOf(n) + "', component '" + c->typeName() + "': " + what;
+    }
+    for (const Node* child : n.children()) {
+        std::string message = firstMissingPiece(*child, file);
+        if (!message.empty()) return message;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
@@ -642,6 +668,10 @@ SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, cons
                                                    const std::string& sceneName, Runtime* runtime) {
     Built built = buildFromText(text, file, sceneName, runtime, 1);
     if (built.fault) return {nullptr, built.fault->message};
+    for (const Node* root : built.scene->roots()) {
+        std::string missing = firstMissingPiece(*root, file);
+        if (!missing.empty()) return {nullptr, std::move(missing)};
+    }
     return {std::move(built.scene), {}};
 }
 
@@ -652,6 +682,22 @@ SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* run
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return {nullptr, error};
     return loadSceneFromText(text, path->string(), name, runtime);
+}
+
+SceneLoader::Heading SceneLoader::readHeading(const std::string& sceneName) {
+    Heading h{sceneName};
+    std::string error;
+    const auto path = Assets::scenePath(sceneName, error);
+    if (!path) return h;
+    const std::string text = readFile(path->string(), error);
+    if (!error.empty()) return h;
+    const json doc = json::parse(text, nullptr, false);
+    if (!doc.is_object()) return h;
+    if (const auto t = doc.find("title"); t != doc.end() && t->is_string()) h.title = t->get<std::string>();
+    long long order = 0;
+    if (const auto o = doc.find("order"); o != doc.end() && wholeNumberIn(*o, INT32_MIN, INT32_MAX, order))
+        h.order = static_cast<std::int32_t>(order);
+    return h;
 }
 
 void SceneLoader::addAssetParser(const std::string& kind, AssetParser parser) {

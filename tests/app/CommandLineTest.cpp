@@ -73,12 +73,14 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
 
 TEST(CommandLine, EveryFileTheRunWritesIsAnOutputToCheck) {
     std::string error;
-    auto cl = CommandLine::parse({"--trace", "t.jsonl", "--watch", "A", "--log", "l.txt", "--screenshot", "s.png"}, error);
+    auto cl = CommandLine::parse({"--trace", "t.jsonl", "--watch", "A", "--log", "l.txt", "--screenshot", "s.png",
+                                  "--record", "r.txt"},
+                                 error);
     ASSERT_TRUE(cl) << error;
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const app::OutputFile& f : cl->outputs()) outputs.emplace_back(f.option, f.path);
     EXPECT_EQ(outputs, (std::vector<std::pair<std::string, std::string>>{
-                           {"--trace", "t.jsonl"}, {"--log", "l.txt"}, {"--screenshot", "s.png"}}));
+                           {"--trace", "t.jsonl"}, {"--log", "l.txt"}, {"--screenshot", "s.png"}, {"--record", "r.txt"}}));
     EXPECT_TRUE(CommandLine::parse({}, error)->outputs().empty());
 }
 

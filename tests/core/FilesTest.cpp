@@ -95,6 +95,18 @@ TEST_F(Files, DevicesAndPipesAreWrittenStraightAndFoldersRefused) {
     EXPECT_TRUE(fs::exists(scratch / "folder" / "inside"));
 }
 
+TEST_F(Files, WhetherAFileCanBeReplacedIsFoundWithoutTouchingIt) {
+    fs::create_directories(scratch / "folder");
+    std::ofstream(scratch / "old.png") << "old";
+    EXPECT_EQ(engine::checkReplaceable(scratch / "old.png"), "");
+    EXPECT_EQ(engine::checkReplaceable(scratch / "new.png"), "");
+    EXPECT_EQ(engine::checkReplaceable("/dev/stdout"), "");
+    EXPECT_EQ(engine::checkReplaceable(scratch / "folder"), "not a file");
+    EXPECT_NE(engine::checkReplaceable(scratch / "missing" / "new.png"), "");
+    EXPECT_EQ(contentOf(scratch / "old.png"), "old");
+    EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"folder", "old.png"}));
+}
+
 TEST_F(Files, OnlyPlainRegularFilesOfABoundedSizeAreRead) {
     std::ofstream(scratch / "script.txt") << "0 down 1 2\n";
     ASSERT_EQ(::mkfifo((scratch / "pipe").c_str(), 0600), 0);

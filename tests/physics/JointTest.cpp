@@ -89,3 +89,48 @@ TEST_F(PhysicsTest, JointLetsGoWhenItsConnectedBodyIsDestroyed) {
 }
 
 } // namespace
+
+// A body asleep on a joint must wake when the body at the joint's other end moves: the
+// solver only simulates awake bodies, and a kinematic body never wakes its partners itself.
+TEST_F(PhysicsTest, BodiesAsleepOnAJointFollowTheBodyTheyHangFromWhenItMoves) {
+    ground();
+    struct Rig {
+        engine::Node* cart;   // dynamic, on the ground
+        engine::Node* anchor; // kinematic, riding on the cart
+        engine::Node* upper;  // hangs from the anchor
+        engine::Node* lower;  // hangs from the upper one
+    };
+    auto rig = [&](float x) {
+        Rig r;
+        r.cart = box("Cart", {x, 0.25f, 0}, {1, 0.5f, 1}, true);
+        r.anchor = scene->createNode("Anchor", r.cart);
+        r.anchor->setPosition({x, 3, 0});
+        r.anchor->addComponent<RigidBody>()->setKinematic(true);
+        r.upper = ball("Upper", {x, 2.5f, 0}, 0.2f);
+        r.upper->addComponent<FixedJoint>()->connectedBody = r.anchor->getComponent<RigidBody>();
+        r.lower = ball("Lower", {x, 2.0f, 0}, 0.2f);
+        r.lower->addComponent<FixedJoint>()->connectedBody = r.upper->getComponent<RigidBody>();
+        return r;
+    };
+    const Rig moved = rig(-3.0f);   // the anchor is moved directly
+    const Rig carried = rig(3.0f);  // the anchor's parent drives off with it
+    steps(200);
+    for (const Rig* r : {&moved, &carried}) {
+        ASSERT_TRUE(r->upper->getComponent<RigidBody>()->isSleeping());
+        ASSERT_TRUE(r->lower->getComponent<RigidBody>()->isSleeping());
+    }
+
+    for (int i = 0; i < 50; ++i) {
+        moved.anchor->setPosition(moved.anchor->position() + Vec3{0, 0, 0.04f});
+        carried.cart->getComponent<RigidBody>()->setVelocity({0, 0, 2});
+        steps(1);
+    }
+    for (const Rig* r : {&moved, &carried}) {
+        SCOPED_TRACE(r == &moved ? "moved directly" : "carried by its parent");
+        const float travelled = r->anchor->position().z;
+        EXPECT_GT(travelled, 1.5f);
+        EXPECT_NEAR(r->upper->position().z, travelled, 0.05f);
+        EXPECT_NEAR(r->lower->position().z, travelled, 0.05f);
+        EXPECT_NEAR(r->lower->position().y, 2.0f, 0.05f);
+    }
+}

@@ -69,17 +69,18 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra) {
     const testing_support::ScratchDir scratch;
     const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
-    const RagtapRun run = runRagtap({"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
-                                     (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                     (dir / "trace.jsonl").string(), "--watch", watch, "--log",
-                                     (dir / "log.txt").string()},
-                                    dir);
+    std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
+                                  (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;
@@ -89,6 +90,26 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     for (const std::string& line : linesOf(readFile(dir / "data" / "analytics.jsonl")))
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
     return out;
+}
+
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
+    const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
+    const std::string script = readFile(file);
+    std::istringstream firstLine(script.substr(0, script.find('\n')));
+    std::string word;
+    firstLine >> word;
+    if (word != "#") throw std::runtime_error(file.string() + ": the first line must be '# ARGS'");
+    int frames = 600;
+    std::vector<std::string> extra;
+    while (firstLine >> word) {
+        if (word == "--frames") {
+            firstLine >> frames;
+        } else {
+            extra.push_back(word);
+            if (firstLine >> word) extra.push_back(word);
+        }
+    }
+    return playStage(scene, script, frames, watch, extra);
 }
 
 std::string dragTo(long long frame, float h, float v) {

@@ -93,6 +93,7 @@ private:
     void dropJointsOf(const BodyRecord& body);
     void buildPendingJoints();
     void buildJoint(JointRecord& j);
+    void wakeBodiesJoinedToMovers();
     void dropRopesOf(const BodyRecord& body);
     void buildPendingRopes();
     void tetherRopeBalls();

@@ -46,6 +46,7 @@ void World::step(float dt) {
     // Joints and ropes hold their bodies as they are after the push.
     buildPendingJoints();
     buildPendingRopes();
+    wakeBodiesJoinedToMovers();
     // One step of exactly dt: the engine's clock does the fixed stepping.
     dynamics_->stepSimulation(dt, 0, dt);
     if (!ropes_.empty()) {
@@ -55,6 +56,24 @@ void World::step(float dt) {
     pullPoses();
     contacts_.collect(*dispatcher_);
     contacts_.dispatch();
+}
+
+void World::wakeBodiesJoinedToMovers() {
+    // Bullet wakes what a moving kinematic body touches, but not what hangs on it by a joint:
+    // kinematic bodies stay out of its islands. A body asleep on such a joint would stay where
+    // it fell asleep while its anchor drives off. A dynamic partner woken here wakes the rest
+    // of its island (the other bodies joined to it) in the same step.
+    auto moving = [](const BodyRecord* b) {
+        return b && b->kinematic && !samePose(b->rb->getWorldTransform(), b->rb->getInterpolationWorldTransform());
+    };
+    auto wake = [](BodyRecord* b) {
+        if (b && !b->kinematic && !b->rb->isActive()) b->rb->activate(true);
+    };
+    for (auto& j : joints_) {
+        if (!j->constraint) continue;
+        if (moving(j->a)) wake(j->b);
+        if (moving(j->b)) wake(j->a);
+    }
 }
 
 void World::endOfFrame() { contacts_.flushExits(); }
