@@ -11,6 +11,21 @@
 
 namespace app {
 
+namespace {
+
+// Nodes of that name in the scene, inactive ones included: copies of a resource share its name.
+std::size_t countNamed(const engine::Scene& scene, const std::string& name) {
+    std::size_t n = 0;
+    for (const engine::Node* root : scene.roots())
+        root->walk(true, [&](const engine::Node& node) {
+            if (node.name() == name && !node.isDestroyed()) ++n;
+            return true;
+        });
+    return n;
+}
+
+} // namespace
+
 Trace::Trace(const std::string& file, std::vector<std::string> watch, std::string& error) : out_(file) {
     if (!out_) error = "cannot write the trace file " + file;
     for (const std::string& w : watch) {
@@ -41,7 +56,7 @@ void Trace::write(engine::Runtime& runtime, long long step) {
             const auto p = n->position();
             const auto r = n->rotation();
             nlohmann::ordered_json entry{{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z, r.w}},
-                                         {"active", n->isActive()}};
+                                         {"active", n->isActive()}, {"count", countNamed(*scene, w.node)}};
             for (Watched& component : w.components)
                 for (const auto& c : n->components())
                     if (!c->isDestroyed() && component.type == c->typeName()) {

@@ -11,10 +11,11 @@ class Runtime;
 namespace app {
 
 // After every physics step, one JSON line:
-//   {"step":N,"objects":{"A":{"pos":[x,y,z],"rot":[x,y,z,w],"active":true},...}}
+//   {"step":N,"objects":{"A":{"pos":[x,y,z],"rot":[x,y,z,w],"active":true,"count":1},...}}
 // for the watched node names (the first node of that name, searched afresh each step,
-// inactive ones included; absent nodes are left out). A watch "A.Component" adds that
-// component's fields to A's entry under the component's name.
+// inactive ones included; absent nodes are left out; "count" says how many nodes have the
+// name, as copies of a resource do). A watch "A.Component" adds that component's fields to
+// A's entry under the component's name.
 class Trace {
 public:
     Trace(const std::string& file, std::vector<std::string> watch, std::string& error);

@@ -76,7 +76,9 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
         const auto& objects = j["objects"];
         EXPECT_FALSE(objects.contains("Nobody"));
         ASSERT_TRUE(objects.contains("Shadow"));
-        EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]"));
+        EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]")) << "the first of that name";
+        EXPECT_EQ(objects["Shadow"]["count"], 2) << "an inactive one counts too";
+        EXPECT_EQ(objects["Ball"]["count"], 1);
         EXPECT_EQ(objects["Ball"]["rot"], nlohmann::json::parse("[0.0, 0.0, 0.0, 1.0]"));
         EXPECT_EQ(objects["Ball"]["active"], true);
         EXPECT_EQ(objects["Floor"]["MeshHolder"]["mesh"], "plane");

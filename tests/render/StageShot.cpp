@@ -62,10 +62,11 @@ StageShot shootStage(const std::string& scene, const std::string& input, int fra
 }
 
 ImagePoint projectToImage(common::Vec3 cameraPos, common::Quat cameraRot, common::Vec3 world, int width,
-                          int height) {
+                          int height, float fieldOfView) {
     // The traced pose in a scene of our own, to find the point on the screen.
     engine::Runtime rt;
-    loadScene(rt, R"({"nodes": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
+    loadScene(rt, R"({"nodes": [{"name": "Cam", "components": [{"type": "Camera", "fieldOfView": )" +
+                      std::to_string(fieldOfView) + "}]}]}");
     engine::Node* cam = rt.scene()->find("Cam");
     cam->setPositionAndRotation(cameraPos, cameraRot);
     const common::Vec3 s = cam->getComponent<engine::Camera>()->worldToScreenPoint(world);

@@ -50,11 +50,13 @@ const nlohmann::json& PlayThrough::field(int step, const std::string& node, cons
     return steps[step - 1]["objects"][node].at(component).at(name);
 }
 
-int PlayThrough::firstLogged(const std::string& text) const {
+int PlayThrough::firstLogged(const std::string& text, int after) const {
     for (const std::string& line : log) {
         const auto a = line.find(' ');
         const auto b = line.find(' ', a + 1);
-        if (b != std::string::npos && line.substr(b + 1) == text) return std::stoi(line.substr(0, a));
+        if (b == std::string::npos || line.substr(b + 1) != text) continue;
+        const int step = std::stoi(line.substr(0, a));
+        if (step > after) return step;
     }
     return -1;
 }
