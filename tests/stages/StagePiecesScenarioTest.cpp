@@ -2,6 +2,7 @@
 // at once with exit status 2 and one message naming the file, the object and the piece.
 
 #include "app/RunRagtap.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ class StagePiecesScenario : public ::testing::TestWithParam<Broken> {};
 
 TEST_P(StagePiecesScenario, IsRefusedAtStartWithTheObjectAndThePiece) {
     const Broken b = GetParam();
-    const fs::path dir = fs::path(::testing::TempDir()) / (std::string("ragtap_pieces_") + b.name);
-    fs::remove_all(dir);
+    const testing_support::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "assets" / "scenes");
     fs::create_directories(dir / "assets" / "resources");
     fs::create_directories(dir / "data");
@@ -37,7 +38,6 @@ TEST_P(StagePiecesScenario, IsRefusedAtStartWithTheObjectAndThePiece) {
     EXPECT_NE(line.find("broken.json: object "), std::string::npos) << line;
     EXPECT_NE(line.find(b.message), std::string::npos) << line;
     EXPECT_FALSE(fs::exists(dir / "data" / "analytics.jsonl")) << "nothing ran";
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
