@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace app {
 
 namespace {
+// Digits only: no sign, no spaces, nothing after the number.
 bool parseWhole(const std::string& s, long long& out) {
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     try {
         std::size_t used = 0;
         out = std::stoll(s, &used);
@@ -19,7 +22,18 @@ bool parseWhole(const std::string& s, long long& out) {
 const char* CommandLine::usage() {
     return "usage: ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]\n"
            "              [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]\n"
-           "              [--screenshot FILE] [--size WxH] [--list-scenes]\n";
+           "              [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]\n";
+}
+
+std::vector<OutputFile> CommandLine::outputs() const {
+    std::vector<OutputFile> all{
+        {"--trace", traceFile},
+        {"--log", logFile},
+        {"--screenshot", screenshotFile},
+        {"--record", recordFile},
+    };
+    std::erase_if(all, [](const OutputFile& f) { return f.path.empty(); });
+    return all;
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -27,7 +41,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
             }
@@ -70,6 +84,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 if (!name.empty()) cl.watch.push_back(name);
         } else if (a == "--log") {
             if (!value(cl.logFile)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(cl.recordFile)) return std::nullopt;
+        } else if (a == "--quiet") {
+            cl.quiet = true;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile)) return std::nullopt;
         } else if (a == "--size") {

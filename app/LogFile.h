@@ -2,22 +2,28 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace app {
 
-// Copies every engine log line into the --log file while it lives.
+// Copies every log line into the --log file. It listens from the start of the run, but
+// opens the file only once the run is known to go ahead, so that a refused run leaves the
+// file as it was; the lines before that wait in memory.
 class LogFile {
 public:
-    explicit LogFile(const std::string& path);
+    LogFile();
     ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    bool ok() const { return static_cast<bool>(out_); }
+    bool open(const std::string& path);
+    // False once a line could not be written (a full disk, a closed pipe).
+    bool ok() { return static_cast<bool>(out_.flush()); }
 
 private:
     std::ofstream out_;
-    int token_ = 0;
+    std::vector<std::string> waiting_;
+    int token_;
 };
 
 } // namespace app

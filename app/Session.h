@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/InputRecording.h"
 #include "app/LogFile.h"
 #include "app/Trace.h"
 #include "engine/core/Input.h"
@@ -20,8 +21,10 @@ namespace app {
 class Session {
 public:
     // A session ready to play, or null with the exit status: 0 when the command line asked
-    // only for help or the scene list (printed here), 1 when an output cannot be opened,
-    // 2 for a bad command line, input script or start-up scene (said on standard error).
+    // only for help or the scene list (printed here), 2 for a bad command line, output path,
+    // input script or start-up scene (nothing written), 1 when an output cannot be opened.
+    // Everything is checked, and the scene loaded, before any output is opened: a refused
+    // run leaves every file as it was.
     static std::unique_ptr<Session> start(const std::vector<std::string>& args, int& status);
 
     bool windowed() const { return display_.windowed(); }
@@ -31,11 +34,12 @@ public:
     // One frame without a window: 1/60 s of game time, the input script applied.
     void headlessFrame();
     // One frame in the window: its events, `realDt` seconds of game time (a stall is cut
-    // short), drawn and shown. False once the window was closed.
+    // short; a recorded session keeps to the headless 1/60 s), drawn and shown. False once
+    // the window was closed.
     bool windowFrame(float realDt);
 
-    // After the last frame: the screenshot asked for is drawn and written, the trace checked.
-    // Returns the exit status: 0 done, 1 an output failed.
+    // After the last frame: the recording and the screenshot are written, the other outputs
+    // checked, each failure told of. Returns the exit status: 0 done, 1 an output failed.
     int finish();
 
     engine::Runtime& runtime() { return *runtime_; }
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<LogFile> logFile_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<Trace> trace_;
+    std::unique_ptr<InputRecording> recording_;
     Display display_;
     long long frame_ = 0;
 };

@@ -6,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "stage/StageOutcome.h"
+#include "stage/StageProgress.h"
 
 namespace game {
 
@@ -65,10 +67,10 @@ void PhaseController::advancePlayer() {
 
 // The level is read afresh, never cached; the mover stays where it is.
 void PhaseController::clearStage() {
-    engine::Store& store = runtime().store();
-    store.setInt(kLevelKey, store.getInt(kLevelKey, 1) + 1);
+    raiseLevel(runtime());
     isGoal = 1;
     if (comp) comp->setActive(true);
+    reportStageCleared(scene());
 }
 
 // Grows past the reload value until the new scene replaces this one; one reload only.

@@ -4,21 +4,13 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
-#include <cstdint>
-#include <functional>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
 
-// Through 64 bits whatever size_t is: on wasm32 a size_t shifted by 32 is undefined.
-struct IdHash {
-    std::size_t operator()(ObjectId id) const {
-        return std::hash<std::uint64_t>{}((std::uint64_t(id.index) << 32) ^ id.generation);
-    }
-};
-using RemapTable = std::unordered_map<ObjectId, ObjectId, IdHash>;
+using RemapTable = std::unordered_map<ObjectId, ObjectId>;
 
 ObjectId remap(const RemapTable& table, ObjectId id) {
     auto it = table.find(id);
@@ -110,7 +102,7 @@ Node* copyNodes(const Node& src, Scene& target, Node* parent, RemapTable& table,
     Node* n = target.createNode(src.name(), parent);
     n->setTag(src.tag());
     n->setLayer(src.layer());
-    n->setActive(src.activeSelf());
+    n->setActive(src.isActiveSelf());
     n->setLocalPosition(src.localPosition());
     n->setLocalRotation(src.localRotation());
     n->setLocalScale(src.localScale());

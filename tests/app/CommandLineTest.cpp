@@ -11,7 +11,7 @@ TEST(CommandLine, ReadsTheWholeContract) {
     auto cl = CommandLine::parse({"--scene", "Stage_3", "--headless", "--frames", "60", "--input", "tap.txt",
                                   "--data-dir", "/tmp/d", "--seed", "7", "--trace", "t.jsonl", "--watch",
                                   "Player,Axe.WeaponController,,", "--log", "l.txt", "--screenshot", "s.png",
-                                  "--size", "540x960"},
+                                  "--size", "540x960", "--quiet"},
                                  error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->scene, "Stage_3");
@@ -27,6 +27,7 @@ TEST(CommandLine, ReadsTheWholeContract) {
     EXPECT_EQ(cl->screenshotFile, "s.png");
     EXPECT_EQ(cl->width, 540);
     EXPECT_EQ(cl->height, 960);
+    EXPECT_TRUE(cl->quiet);
 
     auto defaults = CommandLine::parse({}, error);
     ASSERT_TRUE(defaults);
@@ -34,6 +35,7 @@ TEST(CommandLine, ReadsTheWholeContract) {
     EXPECT_EQ(defaults->frames, 600);
     EXPECT_FALSE(defaults->framesGiven);
     EXPECT_FALSE(defaults->headless);
+    EXPECT_FALSE(defaults->quiet);
     EXPECT_TRUE(CommandLine::parse({"--list-scenes"}, error)->listScenes);
 }
 
@@ -48,6 +50,17 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--seed", "99999999999999999999"}, "--seed takes a whole number >= 0"},
         {{"--size", "100"}, "--size takes WxH"},
         {{"--size", "8x8"}, "--size takes WxH with each side in 16..8192"},
+        // Signs and spaces are refused, as every other stray character is.
+        {{"--frames", " 5"}, "--frames takes a whole number >= 0, not ' 5'"},
+        {{"--frames", "+5"}, "--frames takes a whole number >= 0, not '+5'"},
+        {{"--frames", "5 "}, "--frames takes a whole number >= 0"},
+        {{"--seed", "+1"}, "--seed takes a whole number >= 0"},
+        {{"--size", "+90x160"}, "--size takes WxH"},
+        {{"--size", "90x 160"}, "--size takes WxH"},
+        {{"--size", " 90x160"}, "--size takes WxH"},
+        {{"--size", "90x-160"}, "--size takes WxH"},
+        {{"--input", ""}, "--input needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a value"},
         {{"--watch", "Player"}, "--watch needs --trace FILE"},
         {{"--fast"}, "unknown option '--fast'"},
     };
@@ -56,6 +69,19 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         EXPECT_FALSE(CommandLine::parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, EveryFileTheRunWritesIsAnOutputToCheck) {
+    std::string error;
+    auto cl = CommandLine::parse({"--trace", "t.jsonl", "--watch", "A", "--log", "l.txt", "--screenshot", "s.png",
+                                  "--record", "r.txt"},
+                                 error);
+    ASSERT_TRUE(cl) << error;
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const app::OutputFile& f : cl->outputs()) outputs.emplace_back(f.option, f.path);
+    EXPECT_EQ(outputs, (std::vector<std::pair<std::string, std::string>>{
+                           {"--trace", "t.jsonl"}, {"--log", "l.txt"}, {"--screenshot", "s.png"}, {"--record", "r.txt"}}));
+    EXPECT_TRUE(CommandLine::parse({}, error)->outputs().empty());
 }
 
 } // namespace

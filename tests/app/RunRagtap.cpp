@@ -26,9 +26,15 @@ std::string readFile(const fs::path& p) {
 
 RagtapRun runRagtap(const std::vector<std::string>& args, const fs::path& workDir,
                     const std::vector<std::pair<std::string, std::string>>& env) {
+    return runRagtapUnder({}, args, workDir, env);
+}
+
+RagtapRun runRagtapUnder(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                         const fs::path& workDir, const std::vector<std::pair<std::string, std::string>>& env) {
     const fs::path outFile = workDir / "stdout.txt";
     const fs::path errFile = workDir / "stderr.txt";
-    std::vector<std::string> argv{RAGTAP_BINARY};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(RAGTAP_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
 
     const pid_t child = fork();
@@ -38,11 +44,13 @@ RagtapRun runRagtap(const std::vector<std::string>& args, const fs::path& workDi
         if (out < 0 || err < 0) _exit(127);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        // A run that is given no data folder keeps off the player's own.
+        setenv("XDG_DATA_HOME", (workDir / "xdg").c_str(), 1);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
-        execv(raw[0], raw.data());
+        execvp(raw[0], raw.data());
         _exit(127);
     }
     RagtapRun run;

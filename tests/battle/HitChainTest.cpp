@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "stage/Ragcontroller.h"
+#include "support/ExpectNear.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
         body->setUseGravity(false);
         body->setVelocity(velocity);
         axe->getComponent<game::WeaponController>()->isFire = 1;
-        axe->getComponentInChildren<game::AxeController>()->isFire = 1;
+        axe->getComponentInSubtree<game::AxeController>()->isFire = 1;
         return axe;
     }
     // Steps until the axe sticks in something; false when it never does.
@@ -133,6 +134,12 @@ TEST_F(HitChainTest, AxeOnAPlayersTargetBleedsScoresSticksAndMovesThePlayerOn) {
     EXPECT_EQ(em->isDead, 1);
     EXPECT_EQ(component<engine::SkinnedMeshRenderer>("Target")->material.get(), em->mr.get());
     EXPECT_TRUE(bodiesDynamic("Target", *this));
+    // The blow: 10 along the line from the strike (where the blood is) to the struck body,
+    // which the figure's hit handling gives six times over to every body. The head, which
+    // the axe never touched, flies off along that line at 60 / 1 kg.
+    const Vec3 head = find("Target")->findChild("Head")->getComponent<engine::RigidBody>()->velocity();
+    testing_support::expectNear(head, (body->position() - find("Blood")->position()).normalized() * 60.0f, 0.05f,
+                                "the head's velocity");
     EXPECT_EQ(phases->count, 1);
     auto* pmc = component<game::PlayerMoveController>("Thrower");
     EXPECT_EQ(pmc->isMove, 1);
@@ -176,7 +183,7 @@ TEST_F(HitChainTest, StrikeOnTheBodysOwnPositionStillFellsTheFigureAndAdvances) 
     engine::Collision strike;
     strike.collider = axe->getComponent<game::WeaponController>()->axe->getComponent<engine::MeshCollider>();
     strike.node = &strike.collider->node();
-    strike.rigidbody = axe->getComponent<engine::RigidBody>();
+    strike.body = axe->getComponent<engine::RigidBody>();
     strike.contacts.push_back({body->position(), {0, 0, -1}, 0.0f, nullptr, strike.collider});
     body->getComponent<game::PartsController>()->onCollisionEnter(strike);
 

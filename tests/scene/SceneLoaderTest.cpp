@@ -79,6 +79,15 @@ public:
 };
 const auto regEverything = engine::registerComponent<Everything>("TestEverything");
 
+// Works only beside a TestListener on its own object.
+class Needy final : public engine::Component {
+public:
+    std::string missingPiece() const override {
+        return node().getComponent<Listener>() ? "" : "no TestListener on this object";
+    }
+};
+const auto regNeedy = engine::registerComponent<Needy>("TestNeedy");
+
 using SceneLoad = TestAssets;
 
 constexpr const char* kFull = R"({"nodes": [
@@ -163,7 +172,7 @@ TEST_F(SceneLoad, CopiesTemplatesAndOverridesThem) {
     EXPECT_EQ(all[0]->target.get(), lid); // remapped into the copy
     EXPECT_EQ(all[0]->peer.get(), all[0]);
     EXPECT_TRUE(box->findChild("Extra"));
-    EXPECT_FALSE(box->findChild("Hidden")->activeSelf());
+    EXPECT_FALSE(box->findChild("Hidden")->isActiveSelf());
     EXPECT_EQ(box->children().size(), 3u);
     EXPECT_EQ(r.scene->find("Pointer")->getComponent<Everything>()->target.get(), lid);
     // "Lid" was indexed by the copy and again by its override: still one node, not ambiguous.
@@ -185,8 +194,8 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
     const Case cases[] = {
         {R"({"type": "TestEverything", "flag": 1})", "field 'flag': expected true or false"},
         {R"({"type": "TestEverything", "count": 2.5})", "field 'count': expected a whole number"},
-        {R"({"type": "TestEverything", "count": 3000000000})", "field 'count': number out of the 32-bit range"},
-        {R"({"type": "TestEverything", "count": 18446744073709551615})", "field 'count': number out of the 32-bit range"},
+        {R"({"type": "TestEverything", "count": 3000000000})", "field 'count': 3000000000 is outside -1000000000..1000000000"},
+        {R"({"type": "TestEverything", "count": 18446744073709551615})", "field 'count': 18446744073709551615 is outside"},
         {R"({"type": "TestEverything", "speed": 1e300})", "field 'speed': expected a finite number"},
         {R"({"type": "TestEverything", "offset": [1, 2]})", "field 'offset': expected [x, y, z]"},
         {R"({"type": "TestEverything", "path": [[1, 2, 1e39]]})", "field 'path': expected [x, y, z]"},
@@ -221,6 +230,25 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
     }
 }
 
+TEST_F(SceneLoad, RefusesASceneThatLacksAPieceAComponentNeedsButNotTheTemplateThatLacksIt) {
+    auto lacking = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestNeedy"}]}]}]})",
+        "needs.json", "needs", nullptr);
+    EXPECT_FALSE(lacking.scene);
+    EXPECT_EQ(lacking.error, "needs.json: object 'A/B', component 'TestNeedy': no TestListener on this object");
+
+    // The template is only half of what its copies become.
+    std::string error;
+    ASSERT_TRUE(engine::Resources::load("Needy", error)) << error;
+    auto bare = engine::SceneLoader::loadSceneFromText(R"({"nodes": [{"name": "N", "template": "Needy"}]})",
+                                                       "copy.json", "copy", nullptr);
+    EXPECT_EQ(bare.error, "copy.json: object 'N', component 'TestNeedy': no TestListener on this object");
+    auto completed = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "N", "template": "Needy", "components": [{"type": "TestListener"}]}]})", "copy.json",
+        "copy", nullptr);
+    EXPECT_TRUE(completed.scene) << completed.error;
+}
+
 TEST_F(SceneLoad, RefusesBadNodes) {
     std::string deep = R"({"name": "Leaf"})";
     for (int i = 0; i < 70; ++i) deep = R"({"name": "N", "children": [)" + deep + "]}";
@@ -248,8 +276,21 @@ TEST_F(SceneLoad, RefusesBadNodes) {
         EXPECT_NE(r.error.find("nodes.json"), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
-    auto r = engine::SceneLoader::loadSceneFromText(R"({"nodes": [], "extra": 1})", "top.json", "n", nullptr);
-    EXPECT_NE(r.error.find("top.json: unknown key 'extra'"), std::string::npos) << r.error;
+    // Next to the nodes only the menu's title and order.
+    const Case tops[] = {
+        {R"("extra": 1)", "top.json: unknown key 'extra'"},
+        {R"("title": 3)", "top.json: \"title\" must be a string"},
+        {R"("order": 2.5)", "top.json: \"order\" must be a whole number"},
+        {R"("order": 4294967296)", "top.json: \"order\" must be a whole number"},
+    };
+    for (const Case& c : tops) {
+        auto r = engine::SceneLoader::loadSceneFromText(R"({"nodes": [], )" + c.nodes + "}", "top.json", "n", nullptr);
+        EXPECT_FALSE(r.scene) << c.nodes;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(engine::SceneLoader::loadSceneFromText(R"({"title": "A B", "order": -3, "nodes": []})", "top.json", "n",
+                                                       nullptr)
+                    .scene);
 }
 
 TEST_F(SceneLoad, ABadSceneDuringPlayKeepsTheCurrentOneAndEnablesNothing) {
