@@ -67,7 +67,13 @@
   Module['ragtapKeepFile'] = (path) => {
     const name = path.startsWith(folder + '/') ? path.slice(folder.length + 1) : '';
     if (!fileName.test(name)) return;
-    waiting.set(name, FS.readFile(path));
+    try {
+      waiting.set(name, FS.readFile(path));
+    } catch (e) {
+      // An exception here would stop the game's frame loop: keeping the file is not worth that.
+      tell('read', 'The game could not keep its progress (' + name + ' unreadable).');
+      return;
+    }
     writeWaiting();
   };
 

@@ -4,6 +4,7 @@
 #include "app/web/BrowserSession.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,14 @@ EM_JS(int, pageShowProblem, (const char* text), {
     Module.ragtapShowProblem(UTF8ToString(text));
     return 1;
 });
+
+// This emscripten starts its programs with a umask of 0777, under which every file the game
+// makes has no permissions at all (and the page could not read the store back to keep it).
+// Processes on the desktop start with 022.
+const bool usualUmask = [] {
+    ::umask(022);
+    return true;
+}();
 
 using Clock = std::chrono::steady_clock;
 

@@ -1,6 +1,7 @@
 // The same scene, seed and input give the same trace, byte for byte, on the desktop and in
 // the browser build: each script of web/test/traces/ (the scenario tests' plays) and of
-// tests/playthrough/ is played by both, headless, and the traces compared.
+// tests/playthrough/ is played by both, headless, and the traces compared, and the stored
+// level and analytics events too.
 //
 //   node web/test/same-trace.mjs DESKTOP_RAGTAP NODE_RAGTAP_JS
 //
@@ -52,7 +53,7 @@ for (const script of scripts()) {
   const name = path.basename(script, '.input');
   test(name, async () => {
     const args = [...commandLine(script), '--headless', '--input', script, '--watch', watch];
-    const traces = [];
+    const traces = [], kept = [];
     for (const [label, program, prefix] of [['desktop', desktop, []], ['web', 'node', ['--no-experimental-fetch', nodeBuild]]]) {
       const dir = path.join(scratch, `${name}.${label}`);
       fs.mkdirSync(dir, {recursive: true});
@@ -60,6 +61,10 @@ for (const script of scripts()) {
       await run(program, [...prefix, ...args, '--data-dir', dir, '--trace', trace],
                 {env: {...process.env, SDL_VIDEODRIVER: 'offscreen'}, maxBuffer: 1 << 24});
       traces.push(fs.readFileSync(trace));
+      kept.push(['prefs.json', 'analytics.jsonl'].map((f) => {
+        const file = path.join(dir, f);
+        return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null;
+      }));
     }
     assert.ok(traces[0].length > 0, 'a trace was written');
     if (!traces[0].equals(traces[1])) {
@@ -67,5 +72,6 @@ for (const script of scripts()) {
       const line = a.findIndex((l, i) => l !== b[i]);
       assert.fail(`the traces part at step ${line + 1}:\n  desktop ${a[line]}\n  web     ${b[line]}`);
     }
+    assert.deepEqual(kept[1], kept[0], 'the same level and events are kept');
   });
 }
