@@ -1,6 +1,7 @@
 #include "common/ExactMath.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -41,6 +42,14 @@ bool signBit(float x) { return (bitCast<uint32_t>(x) >> 31) != 0; }
 double withSignOf(double magnitude, float sign) { return signBit(sign) ? -magnitude : magnitude; }
 // Rounds half away from zero; |v| < 2^62.
 long long nearest(double v) { return static_cast<long long>(v < 0 ? v - 0.5 : v + 0.5); }
+// c[0] x^(N-1) + c[1] x^(N-2) + ... + c[N-1], by Horner's rule.
+template <std::size_t N>
+double horner(double x, const double (&c)[N]) {
+    double p = c[0];
+    for (std::size_t i = 1; i < N; ++i) p = p * x + c[i];
+    return p;
+}
+
 // 2^k for -1022 <= k <= 1023.
 double powerOfTwo(int k) { return bitCast<double>(static_cast<uint64_t>(k + 1023) << 52); }
 
@@ -106,29 +115,19 @@ Reduced reduce(float x) { return (x < kLargeArgument && x > -kLargeArgument) ? r
 // Taylor series on |r| <= pi/4 (a little more after reduction), to r^17 and r^16: the
 // first term left out is below 1e-19.
 double sinKernel(double r) {
+    constexpr double c[] = {1.0 / 355687428096000.0, -1.0 / 1307674368000.0, 1.0 / 6227020800.0,
+                            -1.0 / 39916800.0,       1.0 / 362880.0,         -1.0 / 5040.0,
+                            1.0 / 120.0,             -1.0 / 6.0};
     const double r2 = r * r;
-    double p = 1.0 / 355687428096000.0;
-    p = p * r2 - 1.0 / 1307674368000.0;
-    p = p * r2 + 1.0 / 6227020800.0;
-    p = p * r2 - 1.0 / 39916800.0;
-    p = p * r2 + 1.0 / 362880.0;
-    p = p * r2 - 1.0 / 5040.0;
-    p = p * r2 + 1.0 / 120.0;
-    p = p * r2 - 1.0 / 6.0;
-    return r + r * r2 * p;
+    return r + r * r2 * horner(r2, c);
 }
 
 double cosKernel(double r) {
+    constexpr double c[] = {-1.0 / 6402373705728000.0, 1.0 / 20922789888000.0, -1.0 / 87178291200.0,
+                            1.0 / 479001600.0,         -1.0 / 3628800.0,       1.0 / 40320.0,
+                            -1.0 / 720.0,              1.0 / 24.0};
     const double r2 = r * r;
-    double p = -1.0 / 6402373705728000.0;
-    p = p * r2 + 1.0 / 20922789888000.0;
-    p = p * r2 - 1.0 / 87178291200.0;
-    p = p * r2 + 1.0 / 479001600.0;
-    p = p * r2 - 1.0 / 3628800.0;
-    p = p * r2 + 1.0 / 40320.0;
-    p = p * r2 - 1.0 / 720.0;
-    p = p * r2 + 1.0 / 24.0;
-    return 1.0 - 0.5 * r2 + r2 * r2 * p;
+    return 1.0 - 0.5 * r2 + r2 * r2 * horner(r2, c);
 }
 
 // ---- arc tangents ----------------------------------------------------------------------
@@ -142,10 +141,10 @@ double atanUnit(double t) {
         t = (t * kSqrt3 - 1.0) / (t + kSqrt3);
         base = kSixthPi;
     }
+    constexpr double c[] = {1.0 / 29, -1.0 / 27, 1.0 / 25, -1.0 / 23, 1.0 / 21, -1.0 / 19, 1.0 / 17,
+                            -1.0 / 15, 1.0 / 13, -1.0 / 11, 1.0 / 9,  -1.0 / 7,  1.0 / 5,  -1.0 / 3};
     const double t2 = t * t;
-    double p = 1.0 / 29.0;
-    for (int k = 27; k >= 3; k -= 2) p = p * t2 + ((k / 2) % 2 == 0 ? 1.0 : -1.0) / k;
-    return base + (t + t * t2 * p);
+    return base + (t + t * t2 * horner(t2, c));
 }
 
 // The angle of (x, y) for x, y >= 0, not both 0, in 0..pi/2.
@@ -163,13 +162,12 @@ double expDouble(double x) {
     const long long k = nearest(x * kInvLn2);
     const double kd = static_cast<double>(k);
     const double r = (x - kd * kLn2Hi) - kd * kLn2Lo;
-    double p = 1.0 / 6227020800.0;
-    const double inverseFactorials[] = {1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
-                                        1.0 / 40320.0,     1.0 / 5040.0,     1.0 / 720.0,     1.0 / 120.0,
-                                        1.0 / 24.0,        1.0 / 6.0,        1.0 / 2.0,       1.0,
-                                        1.0};
-    for (double c : inverseFactorials) p = p * r + c;
-    return p * powerOfTwo(static_cast<int>(k));
+    constexpr double inverseFactorials[] = {1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0,
+                                            1.0 / 3628800.0,    1.0 / 362880.0,    1.0 / 40320.0,
+                                            1.0 / 5040.0,       1.0 / 720.0,       1.0 / 120.0,
+                                            1.0 / 24.0,         1.0 / 6.0,         1.0 / 2.0,
+                                            1.0,                1.0};
+    return horner(r, inverseFactorials) * powerOfTwo(static_cast<int>(k));
 }
 
 // ln(a) for a positive, finite, normal double: a = 2^e * m with sqrt(1/2) <= m <= sqrt(2),
@@ -182,11 +180,11 @@ double logDouble(double a) {
         m *= 0.5;
         ++e;
     }
+    constexpr double c[] = {1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13,
+                            1.0 / 11, 1.0 / 9,  1.0 / 7,  1.0 / 5,  1.0 / 3};
     const double s = (m - 1.0) / (m + 1.0);
     const double s2 = s * s;
-    double p = 1.0 / 23.0;
-    for (int k = 21; k >= 3; k -= 2) p = p * s2 + 1.0 / k;
-    const double lnM = 2.0 * (s + s * s2 * p);
+    const double lnM = 2.0 * (s + s * s2 * horner(s2, c));
     const double ed = static_cast<double>(e);
     return ed * kLn2Hi + (lnM + ed * kLn2Lo);
 }
