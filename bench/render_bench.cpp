@@ -1,11 +1,14 @@
-// Frame time of the software renderer, headless: a lit 10,000-triangle mesh under a full
-// canvas (panels, labels, sliders, a shown joystick), one game frame plus drawing plus the
-// read-back a screenshot needs.
+// Frame time of the software renderer, headless: a lit 10,000-triangle mesh over a floor
+// under a full canvas (panels, labels, sliders, a shown joystick), one game frame plus
+// drawing plus the read-back a screenshot needs; with the main light's shadows and without.
+// The allocations counted are those of drawing alone.
 
+#include "CountAllocations.h"
 #include "engine/core/Runtime.h"
 #include "engine/mesh/MeshFilter.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/HeadlessGl.h"
+#include "engine/render/Light.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
@@ -42,12 +45,18 @@ std::shared_ptr<engine::Mesh> tenThousandTriangles() {
     return mesh;
 }
 
-// Twelve rows of a panel, a label and a slider cover the canvas; the joystick is held.
-std::string sceneText() {
+// Twelve rows of a panel, a label and a slider cover the canvas; the joystick is held. The
+// sun shines as the default light does, with shadows or without.
+std::string sceneText(bool shadows) {
+    const common::Quat sun = common::Quat::lookRotation(engine::Light::defaultDirection());
     std::ostringstream s;
     s << R"({"nodes": [
       {"name": "Cam", "position": [0, 0, -9], "components": [{"type": "Camera"}]},
-      {"name": "Sheet", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.3, 0.2, 1]}}]},
+      {"name": "Sun", "rotation": [)" << sun.x << ", " << sun.y << ", " << sun.z << ", " << sun.w
+      << R"(], "components": [{"type": "Light", "shadows": )" << (shadows ? "true" : "false") << R"(}]},
+      {"name": "Floor", "position": [0, -5.5, 0], "scale": [30, 1, 30], "components": [{"type": "MeshFilter", "mesh": "cube"},
+        {"type": "MeshRenderer", "material": {"color": [0.4, 0.6, 0.3, 1]}}]},
+      {"name": "Sheet", "position": [0, 0.5, 0], "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.3, 0.2, 1]}}]},
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [)";
     for (int i = 0; i < 12; ++i) {
         const float y = 80.0f + i * 150.0f;
@@ -72,7 +81,7 @@ void BM_FrameWithCanvas(benchmark::State& state) {
     if (!renderer) throw std::runtime_error(error);
 
     engine::Runtime rt;
-    auto loaded = engine::SceneLoader::loadSceneFromText(sceneText(), "bench.json", "bench", &rt);
+    auto loaded = engine::SceneLoader::loadSceneFromText(sceneText(state.range(2) != 0), "bench.json", "bench", &rt);
     if (!loaded.scene) throw std::runtime_error(loaded.error);
     rt.setScene(std::move(loaded.scene));
     rt.scene()->find("Sheet")->getComponent<engine::MeshFilter>()->mesh = engine::MeshRef(tenThousandTriangles());
@@ -82,17 +91,33 @@ void BM_FrameWithCanvas(benchmark::State& state) {
 
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     float x = 540.0f;
-    for (auto _ : state) {
+    long long allocated = 0;
+    auto frame = [&] {
         // The finger keeps moving, so the joystick rebuilds every frame.
         x = x > 700.0f ? 400.0f : x + 7.0f;
         rt.input().beginFrame();
         rt.input().pointerMove({x, 450});
         rt.frame(1.0f / 60.0f);
+        const long long before = bench_support::allocations.load();
         renderer->render(*rt.scene(), width, height);
+        allocated += bench_support::allocations.load() - before;
         benchmark::DoNotOptimize(renderer->readPixels().data());
-    }
+    };
+    // The software driver compiles its shader variants in the first frames; those are its
+    // allocations, not ours.
+    for (int i = 0; i < 30; ++i) frame();
+    allocated = 0;
+    for (auto _ : state) frame();
+    state.counters["draw_allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.SetLabel(renderer->description());
 }
-BENCHMARK(BM_FrameWithCanvas)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+// Width, height, shadows (1) or not (0).
+BENCHMARK(BM_FrameWithCanvas)
+    ->ArgNames({"w", "h", "shadows"})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,6 +20,9 @@ namespace engine::gl {
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                              \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                              \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                              \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                      \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                                          \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                            \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                            \
     X(PFNGLCLEARPROC, Clear)                                                                      \
     X(PFNGLFINISHPROC, Finish)                                                                    \
@@ -72,6 +75,7 @@ namespace engine::gl {
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                            \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                              \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                                              \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                                                              \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                                              \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                                              \
     X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                                                \

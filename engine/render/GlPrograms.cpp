@@ -6,31 +6,58 @@ namespace engine::gl {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProjection;
+uniform vec3 uLightDir;
+uniform float uNormalOffset;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vShadow;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    // The shadow map is read a little off the surface, on the side the light comes from,
+    // so that no surface shadows itself where its own depth was stored.
+    vec3 n = dot(vNormal, vNormal) > 1e-10 ? normalize(vNormal) : vec3(0.0);
+    if (dot(n, uLightDir) < 0.0) n = -n;
+    vShadow = (uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }
 )";
 
 // Faces are lit from whichever side the eye sees, so open and drawn shapes look solid.
-const char* kLitFragment = R"(#version 330 core
+// A shadow takes away the direct light and leaves the ambient part.
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vShadow;
 uniform vec4 uColor;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uEye;
+uniform int uShadows;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
 out vec4 fragColor;
+
+// 1 where the light reaches, 0 in full shadow. Each tap compares four texels, so the four
+// taps soften the edge over about two texels. Outside the map nothing is shadowed.
+float lightReaching() {
+    if (uShadows == 0 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    vec2 d = uShadowTexel * 0.5;
+    float sum = texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z));
+    sum += texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z));
+    sum += texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, d.y), vShadow.z));
+    sum += texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, d.y), vShadow.z));
+    return sum * 0.25;
+}
+
 void main() {
     if (uUnlit == 1 || dot(vNormal, vNormal) < 1e-10) {
         fragColor = uColor;
@@ -39,11 +66,27 @@ void main() {
     vec3 n = normalize(vNormal);
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
     float diffuse = max(dot(n, uLightDir), 0.0);
+    if (diffuse > 0.0) diffuse *= lightReaching();
     fragColor = vec4(uColor.rgb * (0.45 + 0.55 * diffuse), uColor.a);
 }
 )";
 
-const char* kColorVertex = R"(#version 330 core
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uLightViewProjection;
+uniform mat4 uModel;
+void main() {
+    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+// Only the depth is written.
+const char* kDepthFragment = R"(
+void main() {
+}
+)";
+
+const char* kColorVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -57,7 +100,7 @@ void main() {
 }
 )";
 
-const char* kColorFragment = R"(#version 330 core
+const char* kColorFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 uniform int uTextured;
@@ -69,9 +112,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const char* source, ShaderDialect dialect, std::string& error) {
     const GLuint shader = api.CreateShader(kind);
-    api.ShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {shaderPrefix(dialect), source};
+    api.ShaderSource(shader, 2, parts, nullptr);
     api.CompileShader(shader);
     GLint ok = 0;
     api.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -87,10 +131,10 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+GLuint link(const char* vertex, const char* fragment, ShaderDialect dialect, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, dialect, error);
     if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, dialect, error);
     if (!fs) {
         api.DeleteShader(vs);
         return 0;
@@ -115,8 +159,19 @@ GLuint link(const char* vertex, const char* fragment, std::string& error) {
 
 } // namespace
 
-bool buildLitProgram(LitProgram& out, std::string& error) {
-    out.id = link(kLitVertex, kLitFragment, error);
+ShaderDialect contextDialect() { return ShaderDialect::Glsl330; }
+
+const char* shaderPrefix(ShaderDialect dialect) {
+    switch (dialect) {
+    case ShaderDialect::Glsl330: return "#version 330 core\n";
+    case ShaderDialect::GlslEs300:
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    }
+    return "";
+}
+
+bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect) {
+    out.id = link(kLitVertex, kLitFragment, dialect, error);
     if (!out.id) return false;
     out.viewProjection = api.GetUniformLocation(out.id, "uViewProjection");
     out.model = api.GetUniformLocation(out.id, "uModel");
@@ -125,11 +180,24 @@ bool buildLitProgram(LitProgram& out, std::string& error) {
     out.unlit = api.GetUniformLocation(out.id, "uUnlit");
     out.lightDir = api.GetUniformLocation(out.id, "uLightDir");
     out.eye = api.GetUniformLocation(out.id, "uEye");
+    out.shadows = api.GetUniformLocation(out.id, "uShadows");
+    out.shadowMap = api.GetUniformLocation(out.id, "uShadowMap");
+    out.shadowTexel = api.GetUniformLocation(out.id, "uShadowTexel");
+    out.lightViewProjection = api.GetUniformLocation(out.id, "uLightViewProjection");
+    out.normalOffset = api.GetUniformLocation(out.id, "uNormalOffset");
     return true;
 }
 
-bool buildColorProgram(ColorProgram& out, std::string& error) {
-    out.id = link(kColorVertex, kColorFragment, error);
+bool buildDepthProgram(DepthProgram& out, std::string& error, ShaderDialect dialect) {
+    out.id = link(kDepthVertex, kDepthFragment, dialect, error);
+    if (!out.id) return false;
+    out.lightViewProjection = api.GetUniformLocation(out.id, "uLightViewProjection");
+    out.model = api.GetUniformLocation(out.id, "uModel");
+    return true;
+}
+
+bool buildColorProgram(ColorProgram& out, std::string& error, ShaderDialect dialect) {
+    out.id = link(kColorVertex, kColorFragment, dialect, error);
     if (!out.id) return false;
     out.transform = api.GetUniformLocation(out.id, "uTransform");
     out.textured = api.GetUniformLocation(out.id, "uTextured");

@@ -6,10 +6,27 @@
 
 namespace engine::gl {
 
-// Lit, single-colour surfaces: position at attribute 0, normal at 1.
+// Every shader is written in what GLSL 3.30 core and GLSL ES 3.00 have in common; the
+// prefix of its dialect (the version line, and for ES the default precisions) is added
+// when it is compiled, in this one place.
+enum class ShaderDialect { Glsl330, GlslEs300 };
+// The dialect of the contexts this build draws with.
+ShaderDialect contextDialect();
+const char* shaderPrefix(ShaderDialect dialect);
+
+// Lit, single-colour surfaces: position at attribute 0, normal at 1. The main light's
+// shadow map is read from texture unit kShadowUnit.
 struct LitProgram {
     GLuint id = 0;
     GLint viewProjection = -1, model = -1, normalMatrix = -1, color = -1, unlit = -1, lightDir = -1, eye = -1;
+    GLint shadows = -1, shadowMap = -1, shadowTexel = -1, lightViewProjection = -1, normalOffset = -1;
+};
+inline constexpr int kShadowUnit = 1;
+
+// Depth as the light sees it, for the shadow map: position at attribute 0.
+struct DepthProgram {
+    GLuint id = 0;
+    GLint lightViewProjection = -1, model = -1;
 };
 
 // Per-vertex colours, optionally times a coverage texture (glyphs): position at 0,
@@ -19,8 +36,9 @@ struct ColorProgram {
     GLint transform = -1, textured = -1, texture = -1;
 };
 
-// Both compile and link, or `error` holds the driver's message.
-bool buildLitProgram(LitProgram& out, std::string& error);
-bool buildColorProgram(ColorProgram& out, std::string& error);
+// Each compiles and links, or `error` holds the driver's message.
+bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect = contextDialect());
+bool buildDepthProgram(DepthProgram& out, std::string& error, ShaderDialect dialect = contextDialect());
+bool buildColorProgram(ColorProgram& out, std::string& error, ShaderDialect dialect = contextDialect());
 
 } // namespace engine::gl

@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/mesh/MeshFilter.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -22,11 +23,10 @@ using common::Vec3;
 
 namespace {
 
-// Towards the light: from above, a little from the left and from behind a camera that
-// looks along +z, so the faces a player sees are mostly lit.
-const Vec3 kLightDirection = Vec3{-0.3f, 0.9f, -0.45f}.normalized();
-
 ColorRGBA times(ColorRGBA a, ColorRGBA b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// See-through surfaces let the light through.
+constexpr float kOpaqueAlpha = 0.99f;
 
 // The rotation that turns +y onto `dir` (a unit vector).
 Quat fromUpTo(Vec3 dir) {
@@ -37,6 +37,21 @@ Quat fromUpTo(Vec3 dir) {
     const Quat q = Quat::angleAxis(degrees, axis);
     // Whichever way round the axis convention turns, take the one that lands on dir.
     return Vec3::dot(q * Vec3::up(), dir) > 0.999f ? q : Quat::angleAxis(-degrees, axis);
+}
+
+// The world box of a mesh's own box under a model matrix.
+Bounds worldBox(const Mesh& mesh, const Matrix4& m) {
+    const Bounds& local = mesh.bounds();
+    Bounds out;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 c{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
+                     i & 4 ? local.max.z : local.min.z};
+        const Vec3 w{m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12], m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13],
+                     m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14]};
+        if (i == 0) out = {w, w};
+        else out.encapsulate(w);
+    }
+    return out;
 }
 
 // Camera-facing ribbon through `points`, one quad per segment.
@@ -59,10 +74,80 @@ void addRibbon(ColorBatch& batch, const std::vector<Vec3>& points, const std::ve
 } // namespace
 
 bool SceneDrawer::init(std::string& error) {
-    if (!buildLitProgram(lit_, error) || !buildColorProgram(color_, error)) return false;
+    if (!buildLitProgram(lit_, error) || !buildColorProgram(color_, error) || !shadowMap_.init(error)) return false;
     batch_ = std::make_unique<ColorBatch>();
     sphere_ = Mesh::primitive("sphere");
     cylinder_ = Mesh::primitive("cylinder");
+    return true;
+}
+
+void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide) {
+    gather(renderers);
+    const Light* light = renderers.mainLight();
+    const Vec3 travel = light ? light->direction() : Light::defaultDirection();
+    towardLight_ = -travel;
+    shadowed_ = false;
+    if (light && !light->shadows) return;
+    lightView_.begin(travel, camera);
+    shadowed_ = drawShadowMap(viewSide);
+}
+
+void SceneDrawer::gather(const RenderSystem& renderers) {
+    solids_.clear();
+    for (const Renderer* r : renderers.renderers()) {
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
+            const auto* filter = mr->node().getComponent<MeshFilter>();
+            if (!filter) continue;
+            const Node& n = mr->node();
+            addSolid(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.lossyScale()),
+                     normalMatrix(n.rotation(), n.lossyScale()), mr->drawColor(), mr->material && mr->material->unlit,
+                     mr->isVisible());
+        } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+            addSkinned(*smr);
+        }
+    }
+}
+
+void SceneDrawer::addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
+                           ColorRGBA color, bool unlit, bool seen) {
+    if (!mesh || mesh->triangles().empty()) return;
+    solids_.push_back({mesh, model, normals, color, unlit, seen});
+}
+
+void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r) {
+    const ColorRGBA color = r.drawColor();
+    const bool unlit = r.material && r.material->unlit;
+    const float t = r.thickness;
+    segments_.clear();
+    r.appendSegments(segments_);
+    for (const auto& s : segments_) {
+        const Vec3 along = s.to - s.from;
+        const float length = along.magnitude();
+        if (length < 1e-6f) {
+            const Vec3 scale{t, t, t};
+            addSolid(sphere_, translationRotationScale(s.from, Quat::identity(), scale),
+                     normalMatrix(Quat::identity(), scale), color, unlit, r.isVisible());
+            continue;
+        }
+        const Quat rot = fromUpTo(along / length);
+        const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
+        addSolid(cylinder_, translationRotationScale((s.from + s.to) * 0.5f, rot, scale), normalMatrix(rot, scale),
+                 color, unlit, r.isVisible());
+    }
+}
+
+// Opaque solids cast; the lit ones the camera sees receive.
+bool SceneDrawer::drawShadowMap(int viewSide) {
+    for (const Solid& s : solids_) {
+        const Bounds box = worldBox(*s.mesh, s.model);
+        if (s.color.a >= kOpaqueAlpha) lightView_.addCaster(box);
+        if (s.seen && !s.unlit) lightView_.addReceiver(box);
+    }
+    const int side = ShadowMap::sideFor(viewSide);
+    if (!lightView_.finish(side) || !shadowMap_.begin(side, lightView_.viewProjection())) return false;
+    for (const Solid& s : solids_)
+        if (s.color.a >= kOpaqueAlpha) shadowMap_.drawCaster(s.model, meshes_.bind(s.mesh));
+    shadowMap_.end();
     return true;
 }
 
@@ -75,18 +160,26 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
     api.DepthMask(GL_TRUE);
     api.UseProgram(lit_.id);
     api.UniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, viewProjection.data());
-    api.Uniform3f(lit_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+    api.Uniform3f(lit_.lightDir, towardLight_.x, towardLight_.y, towardLight_.z);
     api.Uniform3f(lit_.eye, eye.x, eye.y, eye.z);
-    for (const Renderer* r : renderers.renderers()) {
-        if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
-            const auto* filter = mr->node().getComponent<MeshFilter>();
-            if (!filter) continue;
-            const Node& n = mr->node();
-            drawMesh(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.lossyScale()),
-                     normalMatrix(n.rotation(), n.lossyScale()), mr->drawColor(), mr->material && mr->material->unlit);
-        } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
-            drawSkinned(*smr);
-        }
+    api.Uniform1i(lit_.shadows, shadowed_ ? 1 : 0);
+    api.Uniform1i(lit_.shadowMap, kShadowUnit);
+    if (shadowed_) {
+        shadowMap_.bind();
+        const float texel = 1.0f / static_cast<float>(shadowMap_.side());
+        api.Uniform2f(lit_.shadowTexel, texel, texel);
+        api.UniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, lightView_.viewProjection().data());
+        // Two and a half texels off the surface: past the depth stored for the surface itself,
+        // also where the light only grazes it.
+        api.Uniform1f(lit_.normalOffset, lightView_.texelSize() * 2.5f);
+    }
+    for (const Solid& s : solids_) {
+        const GLsizei count = meshes_.bind(s.mesh);
+        api.UniformMatrix4fv(lit_.model, 1, GL_FALSE, s.model.data());
+        api.UniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, s.normals.data());
+        api.Uniform4f(lit_.color, s.color.r, s.color.g, s.color.b, s.color.a);
+        api.Uniform1i(lit_.unlit, s.unlit ? 1 : 0);
+        api.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
     }
 
     // See-through things last, blended, without hiding each other.
@@ -106,37 +199,6 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
         api.DepthMask(GL_TRUE);
     }
     api.Disable(GL_DEPTH_TEST);
-}
-
-void SceneDrawer::drawMesh(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
-                           ColorRGBA color, bool unlit) {
-    const GLsizei count = meshes_.bind(mesh);
-    if (count == 0) return;
-    api.UniformMatrix4fv(lit_.model, 1, GL_FALSE, model.data());
-    api.UniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, normals.data());
-    api.Uniform4f(lit_.color, color.r, color.g, color.b, color.a);
-    api.Uniform1i(lit_.unlit, unlit ? 1 : 0);
-    api.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-}
-
-void SceneDrawer::drawSkinned(const SkinnedMeshRenderer& r) {
-    const ColorRGBA color = r.drawColor();
-    const bool unlit = r.material && r.material->unlit;
-    const float t = r.thickness;
-    for (const auto& s : r.segments()) {
-        const Vec3 along = s.to - s.from;
-        const float length = along.magnitude();
-        if (length < 1e-6f) {
-            const Vec3 scale{t, t, t};
-            drawMesh(sphere_, translationRotationScale(s.from, Quat::identity(), scale),
-                     normalMatrix(Quat::identity(), scale), color, unlit);
-            continue;
-        }
-        const Quat rot = fromUpTo(along / length);
-        const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
-        drawMesh(cylinder_, translationRotationScale((s.from + s.to) * 0.5f, rot, scale), normalMatrix(rot, scale),
-                 color, unlit);
-    }
 }
 
 void SceneDrawer::addLine(const LineRenderer& r, Vec3 eye) {
