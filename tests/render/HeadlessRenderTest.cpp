@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -39,16 +38,7 @@ std::string knownScene(const char* cubeMaterial) {
 class HeadlessRender : public ::testing::Test {
 protected:
     // Draws the running scene at w x h, writes the PNG and reads it back.
-    PngImage shoot(int w, int h) {
-        auto& renderer = testing_support::offscreenRenderer();
-        renderer.render(*rt.scene(), w, h);
-        // One file per test: ctest runs tests side by side.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const auto path = std::filesystem::path(::testing::TempDir()) / ("headless_render_" + test + ".png");
-        std::string error;
-        EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
-        return PngImage::read(path.string());
-    }
+    PngImage shoot(int w, int h) { return testing_support::shoot(*rt.scene(), w, h); }
 
     // A reference-screen point in the pixels of a w x h image that it fills exactly.
     static std::pair<int, int> toImage(common::Vec3 screen, int w, int h) {

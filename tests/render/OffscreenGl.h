@@ -2,7 +2,11 @@
 
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/HeadlessGl.h"
+#include "render/PngImage.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +26,19 @@ inline engine::FrameRenderer& offscreenRenderer() {
         if (!renderer) throw std::runtime_error("no renderer: " + error);
     }
     return *renderer;
+}
+
+// Draws `scene` at w x h, writes the frame as a screenshot into the test's scratch folder and
+// reads it back: the pixels a player's screenshot would hold.
+inline PngImage shoot(engine::Scene& scene, int w, int h) {
+    auto& renderer = offscreenRenderer();
+    renderer.render(scene, w, h);
+    // One file per test: ctest runs tests side by side.
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto path = std::filesystem::path(::testing::TempDir()) / ("headless_render_" + test + ".png");
+    std::string error;
+    EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
+    return PngImage::read(path.string());
 }
 
 } // namespace testing_support

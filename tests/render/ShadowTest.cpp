@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -57,15 +56,7 @@ float brightness(Pixel p) { return (p.r + p.g + p.b) / 3.0f; }
 
 class Shadows : public ::testing::Test {
 protected:
-    PngImage shoot() {
-        auto& renderer = testing_support::offscreenRenderer();
-        renderer.render(*rt.scene(), kWidth, kHeight);
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const auto path = std::filesystem::path(::testing::TempDir()) / ("shadow_" + test + ".png");
-        std::string error;
-        EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
-        return PngImage::read(path.string());
-    }
+    PngImage shoot() { return testing_support::shoot(*rt.scene(), kWidth, kHeight); }
     // The image pixel of a world point; the point must be in view.
     std::pair<int, int> pixelOf(Vec3 world) {
         const Vec3 s = engine::Camera::main(*rt.scene())->worldToScreenPoint(world);
