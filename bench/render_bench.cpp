@@ -120,4 +120,40 @@ BENCHMARK(BM_FrameWithCanvas)
     ->Args({1080, 1920, 1})
     ->Unit(benchmark::kMillisecond);
 
+// A real stage's frame, the same scene with the default light's shadows and with a light
+// that casts none: path_battle has the most bodies (eight figures, a tower, two lanes).
+void BM_StageFrame(benchmark::State& state) {
+    std::string error;
+    auto gl = engine::HeadlessGl::create(error);
+    if (!gl) throw std::runtime_error(error);
+    auto renderer = engine::FrameRenderer::create(engine::HeadlessGl::loader(), error);
+    if (!renderer) throw std::runtime_error(error);
+    engine::Runtime rt;
+    if (const std::string failed = rt.loadSceneNow("path_battle"); !failed.empty()) throw std::runtime_error(failed);
+    if (state.range(2) == 0) {
+        engine::Node* sun = rt.scene()->createNode("Sun");
+        sun->setRotation(common::Quat::lookRotation(engine::Light::defaultDirection()));
+        sun->addComponent<engine::Light>()->shadows = false;
+    }
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    for (int i = 0; i < 30; ++i) {
+        rt.input().beginFrame();
+        rt.frame(1.0f / 60.0f);
+        renderer->render(*rt.scene(), width, height);
+    }
+    for (auto _ : state) {
+        rt.input().beginFrame();
+        rt.frame(1.0f / 60.0f);
+        renderer->render(*rt.scene(), width, height);
+        benchmark::DoNotOptimize(renderer->readPixels().data());
+    }
+}
+BENCHMARK(BM_StageFrame)
+    ->ArgNames({"w", "h", "shadows"})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

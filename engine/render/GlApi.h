@@ -51,11 +51,14 @@ namespace engine::gl {
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                            \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                            \
     X(PFNGLBUFFERDATAPROC, BufferData)                                                            \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                      \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                      \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                          \
     X(PFNGLVERTEXATTRIB3FPROC, VertexAttrib3f)                                                    \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                  \
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                          \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                      \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                        \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                            \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                        \

@@ -6,22 +6,35 @@ namespace engine::gl {
 
 namespace {
 
+// Per copy drawn: its world transform (locations 4-7, the columns), the matrix that carries
+// its normals (8-10) and its colour (11); location 12 holds 1 in x for an unlit surface.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec4 aNormal0;
+layout(location = 9) in vec4 aNormal1;
+layout(location = 10) in vec4 aNormal2;
+layout(location = 11) in vec4 aColor;
+layout(location = 12) in vec4 aFlags;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform mat4 uLightViewProjection;
 uniform vec3 uLightDir;
 uniform float uNormalOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vShadow;
+flat out vec4 vColor;
+flat out float vUnlit;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+    vColor = aColor;
+    vUnlit = aFlags.x;
     // The shadow map is read a little off the surface, on the side the light comes from,
     // so that no surface shadows itself where its own depth was stored.
     vec3 n = dot(vNormal, vNormal) > 1e-10 ? normalize(vNormal) : vec3(0.0);
@@ -37,8 +50,8 @@ const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vShadow;
-uniform vec4 uColor;
-uniform int uUnlit;
+flat in vec4 vColor;
+flat in float vUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uEye;
 uniform int uShadows;
@@ -59,24 +72,28 @@ float lightReaching() {
 }
 
 void main() {
-    if (uUnlit == 1 || dot(vNormal, vNormal) < 1e-10) {
-        fragColor = uColor;
+    if (vUnlit > 0.5 || dot(vNormal, vNormal) < 1e-10) {
+        fragColor = vColor;
         return;
     }
     vec3 n = normalize(vNormal);
     if (dot(n, uEye - vWorld) < 0.0) n = -n;
     float diffuse = max(dot(n, uLightDir), 0.0);
     if (diffuse > 0.0) diffuse *= lightReaching();
-    fragColor = vec4(uColor.rgb * (0.45 + 0.55 * diffuse), uColor.a);
+    fragColor = vec4(vColor.rgb * (0.45 + 0.55 * diffuse), vColor.a);
 }
 )";
 
+// The world transform per copy drawn, as the lit program has it.
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
 uniform mat4 uLightViewProjection;
-uniform mat4 uModel;
 void main() {
-    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
 }
 )";
 
@@ -174,10 +191,6 @@ bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect)
     out.id = link(kLitVertex, kLitFragment, dialect, error);
     if (!out.id) return false;
     out.viewProjection = api.GetUniformLocation(out.id, "uViewProjection");
-    out.model = api.GetUniformLocation(out.id, "uModel");
-    out.normalMatrix = api.GetUniformLocation(out.id, "uNormalMatrix");
-    out.color = api.GetUniformLocation(out.id, "uColor");
-    out.unlit = api.GetUniformLocation(out.id, "uUnlit");
     out.lightDir = api.GetUniformLocation(out.id, "uLightDir");
     out.eye = api.GetUniformLocation(out.id, "uEye");
     out.shadows = api.GetUniformLocation(out.id, "uShadows");
@@ -192,7 +205,6 @@ bool buildDepthProgram(DepthProgram& out, std::string& error, ShaderDialect dial
     out.id = link(kDepthVertex, kDepthFragment, dialect, error);
     if (!out.id) return false;
     out.lightViewProjection = api.GetUniformLocation(out.id, "uLightViewProjection");
-    out.model = api.GetUniformLocation(out.id, "uModel");
     return true;
 }
 

@@ -14,20 +14,26 @@ enum class ShaderDialect { Glsl330, GlslEs300 };
 ShaderDialect contextDialect();
 const char* shaderPrefix(ShaderDialect dialect);
 
-// Lit, single-colour surfaces: position at attribute 0, normal at 1. The main light's
-// shadow map is read from texture unit kShadowUnit.
+// Lit, single-colour surfaces, drawn as instances: position at attribute 0, normal at 1;
+// per instance from kInstanceLocation on, kLitInstanceVec4s vec4s: the world transform's
+// four columns, the normal matrix's three (xyz), the colour, and flags (x: 1 = unlit). The
+// main light's shadow map is read from texture unit kShadowUnit.
 struct LitProgram {
     GLuint id = 0;
-    GLint viewProjection = -1, model = -1, normalMatrix = -1, color = -1, unlit = -1, lightDir = -1, eye = -1;
+    GLint viewProjection = -1, lightDir = -1, eye = -1;
     GLint shadows = -1, shadowMap = -1, shadowTexel = -1, lightViewProjection = -1, normalOffset = -1;
 };
+inline constexpr GLuint kInstanceLocation = 4;
+inline constexpr int kLitInstanceVec4s = 9;
 inline constexpr int kShadowUnit = 1;
 
-// Depth as the light sees it, for the shadow map: position at attribute 0.
+// Depth as the light sees it, for the shadow map: position at attribute 0, and per instance
+// the first kDepthInstanceVec4s vec4s of the lit program's (the world transform).
 struct DepthProgram {
     GLuint id = 0;
-    GLint lightViewProjection = -1, model = -1;
+    GLint lightViewProjection = -1;
 };
+inline constexpr int kDepthInstanceVec4s = 4;
 
 // Per-vertex colours, optionally times a coverage texture (glyphs): position at 0,
 // colour (normalised bytes) at 1, texture coordinates at 2.

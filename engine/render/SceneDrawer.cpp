@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine::gl {
 
@@ -39,8 +40,9 @@ Quat fromUpTo(Vec3 dir) {
     return Vec3::dot(q * Vec3::up(), dir) > 0.999f ? q : Quat::angleAxis(-degrees, axis);
 }
 
-// The world box of a mesh's own box under a model matrix.
-Bounds worldBox(const Mesh& mesh, const Matrix4& m) {
+// The world box of a mesh's own box under the world transform of a copy's instance data
+// (its first sixteen floats, column-major).
+Bounds worldBox(const Mesh& mesh, const float* m) {
     const Bounds& local = mesh.bounds();
     Bounds out;
     for (int i = 0; i < 8; ++i) {
@@ -83,6 +85,7 @@ bool SceneDrawer::init(std::string& error) {
 
 void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide) {
     gather(renderers);
+    arrange();
     const Light* light = renderers.mainLight();
     const Vec3 travel = light ? light->direction() : Light::defaultDirection();
     towardLight_ = -travel;
@@ -111,7 +114,18 @@ void SceneDrawer::gather(const RenderSystem& renderers) {
 void SceneDrawer::addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
                            ColorRGBA color, bool unlit, bool seen) {
     if (!mesh || mesh->triangles().empty()) return;
-    solids_.push_back({mesh, model, normals, color, unlit, seen});
+    Solid& s = solids_.emplace_back();
+    s.mesh = mesh;
+    float* out = s.instance.data();
+    std::copy(model.begin(), model.end(), out);
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) out[16 + col * 4 + row] = normals[col * 3 + row];
+        out[16 + col * 4 + 3] = 0.0f;
+    }
+    const float tail[8] = {color.r, color.g, color.b, color.a, unlit ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+    std::copy(tail, tail + 8, out + 28);
+    s.opaque = color.a >= kOpaqueAlpha;
+    s.receives = seen && !unlit;
 }
 
 void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r) {
@@ -136,19 +150,74 @@ void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r) {
     }
 }
 
+// Opaque solids first, grouped by mesh (their order does not change the picture); then the
+// see-through ones in the renderers' order, which blending needs.
+void SceneDrawer::arrange() {
+    // Each opaque solid's group is named by the first solid with its mesh, so that a scene
+    // draws in the same order in every run (mesh addresses differ from run to run).
+    firstOfMesh_.clear();
+    for (std::uint32_t i = 0; i < solids_.size(); ++i)
+        if (solids_[i].opaque) firstOfMesh_.push_back({solids_[i].mesh.get(), i});
+    std::sort(firstOfMesh_.begin(), firstOfMesh_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? std::less<const Mesh*>()(a.first, b.first) : a.second < b.second;
+    });
+    auto group = [&](std::uint32_t i) {
+        const Mesh* mesh = solids_[i].mesh.get();
+        return std::lower_bound(firstOfMesh_.begin(), firstOfMesh_.end(), mesh,
+                                [](const auto& entry, const Mesh* m) { return std::less<const Mesh*>()(entry.first, m); })
+            ->second;
+    };
+    order_.clear();
+    for (std::uint32_t i = 0; i < solids_.size(); ++i)
+        if (solids_[i].opaque) order_.push_back(i);
+    const auto opaqueCount = static_cast<std::ptrdiff_t>(order_.size());
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t ga = group(a), gb = group(b);
+        return ga != gb ? ga < gb : a < b;
+    });
+    for (std::uint32_t i = 0; i < solids_.size(); ++i)
+        if (!solids_[i].opaque) order_.push_back(i);
+
+    instances_.clear();
+    runs_.clear();
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const Solid& s = solids_[order_[k]];
+        instances_.add(s.instance.data());
+        const bool opaque = static_cast<std::ptrdiff_t>(k) < opaqueCount;
+        if (!runs_.empty() && runs_.back().opaque == opaque && solids_[runs_.back().solid].mesh == s.mesh)
+            ++runs_.back().count;
+        else
+            runs_.push_back({order_[k], static_cast<std::uint32_t>(k), 1, opaque});
+    }
+    instances_.upload();
+}
+
 // Opaque solids cast; the lit ones the camera sees receive.
 bool SceneDrawer::drawShadowMap(int viewSide) {
     for (const Solid& s : solids_) {
-        const Bounds box = worldBox(*s.mesh, s.model);
-        if (s.color.a >= kOpaqueAlpha) lightView_.addCaster(box);
-        if (s.seen && !s.unlit) lightView_.addReceiver(box);
+        const Bounds box = worldBox(*s.mesh, s.instance.data());
+        if (s.opaque) lightView_.addCaster(box);
+        if (s.receives) lightView_.addReceiver(box);
     }
     const int side = ShadowMap::sideFor(viewSide);
     if (!lightView_.finish(side) || !shadowMap_.begin(side, lightView_.viewProjection())) return false;
-    for (const Solid& s : solids_)
-        if (s.color.a >= kOpaqueAlpha) shadowMap_.drawCaster(s.model, meshes_.bind(s.mesh));
+    drawRuns(true, kDepthInstanceVec4s);
     shadowMap_.end();
     return true;
+}
+
+// Each run of copies of one mesh in one instanced draw, with the program in use reading
+// the first `vec4s` vec4s of each copy's instance data. The shadow map takes the opaque
+// ones, and of round ones only their coarser outline: a shadow shows no more.
+void SceneDrawer::drawRuns(bool shadowPass, int vec4s) {
+    for (const Run& run : runs_) {
+        if (shadowPass && !run.opaque) continue;
+        const auto& mesh = solids_[run.solid].mesh;
+        const GLsizei count = meshes_.bind(shadowPass ? Mesh::outline(mesh) : mesh);
+        instances_.point(kInstanceLocation, vec4s, run.first);
+        api.DrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+        instances_.unpoint(kInstanceLocation, vec4s);
+    }
 }
 
 void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
@@ -173,14 +242,7 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
         // also where the light only grazes it.
         api.Uniform1f(lit_.normalOffset, lightView_.texelSize() * 2.5f);
     }
-    for (const Solid& s : solids_) {
-        const GLsizei count = meshes_.bind(s.mesh);
-        api.UniformMatrix4fv(lit_.model, 1, GL_FALSE, s.model.data());
-        api.UniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, s.normals.data());
-        api.Uniform4f(lit_.color, s.color.r, s.color.g, s.color.b, s.color.a);
-        api.Uniform1i(lit_.unlit, s.unlit ? 1 : 0);
-        api.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-    }
+    drawRuns(false, kLitInstanceVec4s);
 
     // See-through things last, blended, without hiding each other.
     batch_->clear();

@@ -73,11 +73,6 @@ bool ShadowMap::begin(int side, const Matrix4& viewProjection) {
     return true;
 }
 
-void ShadowMap::drawCaster(const Matrix4& model, GLsizei indexCount) {
-    api.UniformMatrix4fv(program_.model, 1, GL_FALSE, model.data());
-    api.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-}
-
 void ShadowMap::end() {
     api.Disable(GL_POLYGON_OFFSET_FILL);
     api.Disable(GL_DEPTH_TEST);

@@ -11,8 +11,9 @@ namespace engine::gl {
 // The depth of the scene as the main light sees it, in a square depth texture that the lit
 // program compares against (filtered, four texels a lookup). Private to engine/render.
 //
-// Usage: begin() binds the map as the target and clears it; draw the casters with the
-// depth program; end() unbinds it. Then bind() puts it on its texture unit for the lit pass.
+// Usage: begin() binds the map as the target, clears it and puts the depth program in use;
+// draw the casters (instances with their world transforms); end() unbinds it. Then bind()
+// puts it on its texture unit for the lit pass.
 class ShadowMap {
 public:
     ShadowMap() = default;
@@ -29,8 +30,6 @@ public:
     // Makes the map `side` texels square (reallocating on a change), binds it as the
     // target and the depth program with `viewProjection`; false when the driver refuses.
     bool begin(int side, const Matrix4& viewProjection);
-    // Depth of one caster with its world transform.
-    void drawCaster(const Matrix4& model, GLsizei indexCount);
     void end();
 
     // Puts the map on texture unit kShadowUnit; unit 0 is left active.

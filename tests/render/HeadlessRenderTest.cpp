@@ -91,6 +91,21 @@ TEST_F(HeadlessRender, LitFacesAreShadedUnlitOnesKeepTheirColour) {
     EXPECT_EQ(lit.b, 0);
 }
 
+TEST_F(HeadlessRender, SeeThroughSurfacesBlendOverWhatIsBehindThemWhateverTheirOrder) {
+    // The pane comes first in the file; the body behind it is opaque.
+    testing_support::loadScene(rt, R"({"nodes": [
+      {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
+      {"name": "Glass", "position": [0, 0, -1.5], "components": [{"type": "MeshFilter", "mesh": "quad"},
+        {"type": "MeshRenderer", "material": {"color": [0, 0, 1, 0.5], "unlit": true}}]},
+      {"name": "Body", "components": [{"type": "MeshFilter", "mesh": "cube"},
+        {"type": "MeshRenderer", "material": {"color": [1, 0, 0, 1], "unlit": true}}]}
+    ]})");
+    testing_support::frame(rt);
+    const Pixel seen = shoot(270, 480).at(135, 240);
+    EXPECT_NEAR(seen.r, 128, 2) << "the red body shows through";
+    EXPECT_NEAR(seen.b, 128, 2);
+}
+
 TEST_F(HeadlessRender, OtherAspectsGetBarsBesideTheReferenceScreen) {
     testing_support::loadScene(rt, knownScene(R"({"color": [1, 0, 0, 1], "unlit": true})"));
     testing_support::frame(rt);

@@ -22,10 +22,9 @@ TEST(ShaderDialects, EveryProgramCompilesAndLinksInBoth) {
         EXPECT_TRUE(engine::gl::buildDepthProgram(depth, error, dialect)) << error;
         EXPECT_TRUE(engine::gl::buildColorProgram(color, error, dialect)) << error;
         // Every uniform the drawers set is there (a misspelt one would be -1 and silently ignored).
-        for (const GLint location : {lit.viewProjection, lit.model, lit.normalMatrix, lit.color, lit.unlit, lit.lightDir,
-                                     lit.eye, lit.shadows, lit.shadowMap, lit.shadowTexel, lit.lightViewProjection,
-                                     lit.normalOffset, depth.lightViewProjection, depth.model, color.transform,
-                                     color.textured, color.texture})
+        for (const GLint location : {lit.viewProjection, lit.lightDir, lit.eye, lit.shadows, lit.shadowMap,
+                                     lit.shadowTexel, lit.lightViewProjection, lit.normalOffset,
+                                     depth.lightViewProjection, color.transform, color.textured, color.texture})
             EXPECT_GE(location, 0);
         for (const GLuint id : {lit.id, depth.id, color.id})
             if (id) engine::gl::api.DeleteProgram(id);
