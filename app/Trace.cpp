@@ -41,7 +41,7 @@ void Trace::write(engine::Runtime& runtime, long long step) {
             const auto p = n->position();
             const auto r = n->rotation();
             nlohmann::ordered_json entry{{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z, r.w}},
-                                         {"active", n->activeInHierarchy()}};
+                                         {"active", n->isActive()}};
             for (Watched& component : w.components)
                 for (const auto& c : n->components())
                     if (!c->isDestroyed() && component.type == c->typeName()) {

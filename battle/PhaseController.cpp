@@ -6,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "stage/StageOutcome.h"
 
 namespace game {
 
@@ -69,6 +70,7 @@ void PhaseController::clearStage() {
     store.setInt(kLevelKey, store.getInt(kLevelKey, 1) + 1);
     isGoal = 1;
     if (comp) comp->setActive(true);
+    reportStageCleared(scene());
 }
 
 // Grows past the reload value until the new scene replaces this one; one reload only.

@@ -7,6 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "stage/Ragcontroller.h"
+#include "stage/StageOutcome.h"
 #include "stage/StageProgress.h"
 
 namespace game {
@@ -77,6 +78,7 @@ void PlayerController::GoalStage() {
     raiseLevel(runtime());
     setActive(comp, true);
     isGoal = 1;
+    reportStageCleared(scene());
 }
 
 void PlayerController::FailFall() {
@@ -86,6 +88,7 @@ void PlayerController::FailFall() {
     if (DW) scene().destroy(DW.get());
     sendLevelEvent(runtime(), "FailFall_Stage");
     ShakeCamera();
+    reportStageFailed(scene());
 }
 
 void PlayerController::FailHit(common::Vec3 /*dir*/) {
@@ -98,6 +101,7 @@ void PlayerController::FailHit(common::Vec3 /*dir*/) {
     if (DW) scene().destroy(DW.get());
     ShakeCamera();
     if (rc) rc->PushRug({0.0f, 100.0f, 0.0f});
+    reportStageFailed(scene());
 }
 
 void PlayerController::EndArea() {
@@ -106,7 +110,7 @@ void PlayerController::EndArea() {
 }
 
 void PlayerController::ShakeCamera() {
-    if (auto* impulse = node().getComponent<engine::ImpulseSource>()) impulse->generateImpulse();
+    if (auto* impulse = node().getComponent<engine::ImpulseSource>()) impulse->fireImpulse();
 }
 
 void PlayerController::fields(engine::FieldVisitor& v) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/tween/Tweens.h"
 #include "stage/Ragcontroller.h"
+#include "stage/StageOutcome.h"
 #include "stage/StageProgress.h"
 #include "stages/JoystickInput.h"
 
@@ -130,6 +131,7 @@ void BalloonControllerx::Goal() {
     isGoal = 1;
     stopFollowing();
     if (comp) comp->setActive(true);
+    reportStageCleared(scene());
 }
 
 void BalloonControllerx::Fail() {
@@ -137,10 +139,11 @@ void BalloonControllerx::Fail() {
     burst();
     if (rc) rc->SetRagdoll(true);
     isFail = 1;
-    if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->generateImpulse();
+    if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->fireImpulse();
     stopFollowing();
     // Nothing may stand the character up again once it has failed.
     if (rc) rc->check = 1;
+    reportStageFailed(scene());
 }
 
 void BalloonControllerx::inflate() {

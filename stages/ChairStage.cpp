@@ -96,7 +96,7 @@ void ChairController::onFrame() {
 // Acts on a release: the chair flies off against the drag and the seat spins up again.
 float ChairController::push() {
     check = 2;
-    if (rb) rb->addForce(movementInput * kSlingshot, engine::ForceMode::Impulse);
+    if (rb) rb->addForce(movementInput * kSlingshot, engine::PushKind::Impulse);
     rspeed = kSpinStart;
     if (movementInput.x > 0.0f)
         dire = 1;
@@ -140,7 +140,7 @@ void ChiarControllerx::onPhysicsStep() {
     if (rb) {
         engine::logTrace(describe(rb->velocity()));
         limitSpeed();
-        rb->addForce(movementInput * kAlongDrag, engine::ForceMode::Impulse);
+        rb->addForce(movementInput * kAlongDrag, engine::PushKind::Impulse);
     }
     rspeed = kSeatStep;
     turnSeat();

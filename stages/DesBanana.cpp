@@ -56,7 +56,7 @@ void DesBanana::loosen(engine::Node& piece) {
     if (auto* collider = piece.getComponent<engine::MeshCollider>()) collider->setTrigger(false);
     if (auto* body = piece.getComponent<engine::RigidBody>()) {
         body->setKinematic(false);
-        body->addForce({rx, ry, rz}, engine::ForceMode::Impulse);
+        body->addForce({rx, ry, rz}, engine::PushKind::Impulse);
     }
 }
 

@@ -31,7 +31,7 @@ Node* findBelow(Node& root, const std::string& name) {
 
 bool drivenByPhysics(const Node& bone) {
     const RigidBody* rb = bone.getComponent<RigidBody>();
-    return rb && rb->isActiveAndEnabled() && !rb->isKinematic();
+    return rb && rb->isLive() && !rb->isKinematic();
 }
 
 float smooth01(float x) {

@@ -32,7 +32,8 @@ void Input::pointerUp() {
     if (!down_) return;
     down_ = false;
     released_ = true;
-    held_ = false;
+    // A tap inside one frame is still a press frame, and a press frame is held.
+    held_ = pressed_;
 }
 
 namespace {

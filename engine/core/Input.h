@@ -19,7 +19,8 @@ struct InputEvent {
 };
 
 // The primary pointer: the first finger on a touch screen, the left mouse button on a
-// desktop, and the button "Fire1". A press frame is also a held frame; a release frame is not.
+// desktop, and the button "Fire1". A press frame is also a held frame; a release frame is not,
+// unless it is also the press frame (a finger down and up within one frame).
 class Input {
 public:
     // Per-frame state, in reference screen pixels with the origin at the bottom left.
@@ -29,9 +30,9 @@ public:
     common::Vec2 position() const { return position_; }
 
     // "Fire1" is the primary pointer.
-    bool getButton(const std::string& name) const { return name == "Fire1" && held_; }
-    bool getButtonDown(const std::string& name) const { return name == "Fire1" && pressed_; }
-    bool getButtonUp(const std::string& name) const { return name == "Fire1" && released_; }
+    bool buttonHeld(const std::string& name) const { return name == "Fire1" && held_; }
+    bool buttonPressed(const std::string& name) const { return name == "Fire1" && pressed_; }
+    bool buttonReleased(const std::string& name) const { return name == "Fire1" && released_; }
 
     // Platform side: called once per frame before the frame's events, then for each event.
     void beginFrame();

@@ -21,13 +21,13 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Whether ray casts see trigger colliders.
 enum class TriggerQuery { Ignore, Collide };
 
-struct RaycastHit {
+struct RayHit {
     common::Vec3 point;          // world position of the hit
     common::Vec3 normal;         // unit surface normal at the hit, facing the ray
     float distance = 0.0f;       // from the ray's origin, world units
     Collider* collider = nullptr;
     Node* node = nullptr;        // the collider's node
-    RigidBody* rigidbody = nullptr; // the body owning the collider; null when static
+    RigidBody* body = nullptr;      // the body owning the collider; null when static
 };
 
 // The nearest collider hit by the ray from `origin` along `direction` (any length but zero)
@@ -35,7 +35,7 @@ struct RaycastHit {
 // ignored unless asked for. Colliders added or moved since the last physics step are seen.
 // An unlimited ray ends 1,000,000 units from its origin.
 // Returns false (and leaves `hit` untouched) when nothing is hit or the input is not finite.
-bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RaycastHit& hit,
+bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RayHit& hit,
              float maxDistance = kInfinity, std::uint32_t layerMask = kAllLayers,
              TriggerQuery triggers = TriggerQuery::Ignore);
 

@@ -176,12 +176,20 @@ GLuint link(const char* vertex, const char* fragment, ShaderDialect dialect, std
 
 } // namespace
 
-ShaderDialect contextDialect() { return ShaderDialect::Glsl330; }
+ShaderDialect contextDialect() {
+#ifdef __EMSCRIPTEN__
+    return ShaderDialect::GlslEs300;
+#else
+    return ShaderDialect::Glsl330;
+#endif
+}
 
 const char* shaderPrefix(ShaderDialect dialect) {
     switch (dialect) {
     case ShaderDialect::Glsl330: return "#version 330 core\n";
     case ShaderDialect::GlslEs300:
+        // ES fragment shaders have no default float precision, and no shader has one for
+        // shadow samplers.
         return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     }
     return "";

@@ -1,7 +1,7 @@
 #include "engine/render/SceneDrawer.h"
 
 #include "engine/camera/Camera.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -33,7 +33,7 @@ constexpr float kOpaqueAlpha = 0.99f;
 Quat fromUpTo(Vec3 dir) {
     const float cosine = std::clamp(Vec3::dot(Vec3::up(), dir), -1.0f, 1.0f);
     Vec3 axis = Vec3::cross(Vec3::up(), dir);
-    if (axis.sqrMagnitude() < 1e-12f) return cosine > 0.0f ? Quat::identity() : Quat::angleAxis(180.0f, Vec3::right());
+    if (axis.lengthSquared() < 1e-12f) return cosine > 0.0f ? Quat::identity() : Quat::angleAxis(180.0f, Vec3::right());
     const float degrees = std::acos(cosine) * 57.2957795f;
     const Quat q = Quat::angleAxis(degrees, axis);
     // Whichever way round the axis convention turns, take the one that lands on dir.
@@ -62,7 +62,7 @@ void addRibbon(ColorBatch& batch, const std::vector<Vec3>& points, const std::ve
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec3 a = points[i], b = points[i + 1];
         const Vec3 side = Vec3::cross(b - a, eye - (a + b) * 0.5f).normalized();
-        if (side.sqrMagnitude() == 0.0f) continue;
+        if (side.lengthSquared() == 0.0f) continue;
         const std::uint32_t first = batch.vertexCount();
         batch.add(a - side * (widths[i] * 0.5f), colors[i]);
         batch.add(a + side * (widths[i] * 0.5f), colors[i]);
@@ -99,11 +99,11 @@ void SceneDrawer::gather(const RenderSystem& renderers) {
     solids_.clear();
     for (const Renderer* r : renderers.renderers()) {
         if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
-            const auto* filter = mr->node().getComponent<MeshFilter>();
+            const auto* filter = mr->node().getComponent<MeshHolder>();
             if (!filter) continue;
             const Node& n = mr->node();
-            addSolid(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.lossyScale()),
-                     normalMatrix(n.rotation(), n.lossyScale()), mr->drawColor(), mr->material && mr->material->unlit,
+            addSolid(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.worldScale()),
+                     normalMatrix(n.rotation(), n.worldScale()), mr->drawColor(), mr->material && mr->material->unlit,
                      mr->isVisible());
         } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
             addSkinned(*smr);
@@ -136,7 +136,7 @@ void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r) {
     r.appendSegments(segments_);
     for (const auto& s : segments_) {
         const Vec3 along = s.to - s.from;
-        const float length = along.magnitude();
+        const float length = along.length();
         if (length < 1e-6f) {
             const Vec3 scale{t, t, t};
             addSolid(sphere_, translationRotationScale(s.from, Quat::identity(), scale),

@@ -18,14 +18,14 @@ void SkinnedMeshRenderer::fields(FieldVisitor& v) {
 }
 
 bool SkinnedMeshRenderer::isLiveBone(const Node* n) const {
-    return n && n->activeInHierarchy() &&
+    return n && n->isActive() &&
            std::any_of(bones.begin(), bones.end(), [&](const Ref<Node>& b) { return b.get() == n; });
 }
 
 void SkinnedMeshRenderer::appendSegments(std::vector<Segment>& out) const {
     for (const auto& b : bones) {
         const Node* n = b.get();
-        if (!n || !n->activeInHierarchy()) continue;
+        if (!n || !n->isActive()) continue;
         out.push_back({n->position(), n->position()});
         if (isLiveBone(n->parent())) out.push_back({n->parent()->position(), n->position()});
     }
@@ -36,7 +36,7 @@ bool SkinnedMeshRenderer::worldBounds(Bounds& out) const {
     bool any = false;
     for (const auto& b : bones) {
         const Node* n = b.get();
-        if (!n || !n->activeInHierarchy()) continue;
+        if (!n || !n->isActive()) continue;
         if (!any) out = {n->position(), n->position()};
         else out.encapsulate(n->position());
         any = true;

@@ -69,7 +69,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     const fs::path trace = dir / "trace.jsonl";
     const fs::path log = dir / "log.txt";
     const RagtapRun run = play({"--scene", "plain", "--frames", "60", "--trace", trace.string(), "--watch",
-                                "Ball,Shadow,Nobody,Floor.MeshFilter,Nobody,Ball.NoSuchPart", "--log", log.string()},
+                                "Ball,Shadow,Nobody,Floor.MeshHolder,Nobody,Ball.NoSuchPart", "--log", log.string()},
                                {{"RAGTAP_ASSETS", kTestAssets}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto traced = lines(readFile(trace));
@@ -83,7 +83,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
         EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]"));
         EXPECT_EQ(objects["Ball"]["rot"], nlohmann::json::parse("[0.0, 0.0, 0.0, 1.0]"));
         EXPECT_EQ(objects["Ball"]["active"], true);
-        EXPECT_EQ(objects["Floor"]["MeshFilter"]["mesh"], "plane");
+        EXPECT_EQ(objects["Floor"]["MeshHolder"]["mesh"], "plane");
     }
     EXPECT_EQ(traced[0].substr(0, 44), R"({"step":1,"objects":{"Ball":{"pos":[1.0,2.0,)") << traced[0];
     const auto logged = lines(readFile(log));
@@ -122,8 +122,8 @@ TEST_F(Scenario, ABadSceneFileStopsTheStartWithOneMessageAndStatusTwo) {
     struct Case { const char* scene; const char* message; };
     const Case cases[] = {
         {"bad_component", "bad_component.json: object 'Spinner', component 'NoSuchThing': unknown component type"},
-        {"bad_field", "bad_field.json: object 'Floor', component 'MeshFilter', field 'mesj': no such field"},
-        {"bad_type", "bad_type.json: object 'Floor', component 'MeshFilter', field 'mesh': expected the name of a primitive mesh"},
+        {"bad_field", "bad_field.json: object 'Floor', component 'MeshHolder', field 'mesj': no such field"},
+        {"bad_type", "bad_type.json: object 'Floor', component 'MeshHolder', field 'mesh': expected the name of a primitive mesh"},
         {"bad_json", "bad_json.json: not valid JSON"},
         {"nope", "no scene named 'nope'"},
     };

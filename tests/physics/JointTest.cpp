@@ -15,11 +15,11 @@ TEST_F(PhysicsTest, FixedJointAddedAtRunTimePinsAndItsRemovalFrees) {
     auto* joint = hand->addComponent<FixedJoint>();
     steps(100);
     EXPECT_TRUE(joint->isHolding());
-    EXPECT_NEAR((hand->position() - pinnedAt).magnitude(), 0.0f, 0.01f);
+    EXPECT_NEAR((hand->position() - pinnedAt).length(), 0.0f, 0.01f);
     // Pushed, it swings back.
-    hand->getComponent<RigidBody>()->addForce({3, 0, 0}, engine::ForceMode::Impulse);
+    hand->getComponent<RigidBody>()->addForce({3, 0, 0}, engine::PushKind::Impulse);
     steps(50);
-    EXPECT_NEAR((hand->position() - pinnedAt).magnitude(), 0.0f, 0.02f);
+    EXPECT_NEAR((hand->position() - pinnedAt).length(), 0.0f, 0.02f);
 
     scene->destroy(joint);
     scene->destroy(joint); // a second destroy is harmless
@@ -31,9 +31,9 @@ TEST_F(PhysicsTest, FixedJointHoldsTwoBodiesTogether) {
     engine::Node* a = ball("A", {0, 5, 0}, 0.25f);
     engine::Node* b = ball("B", {1, 5, 0}, 0.25f);
     b->addComponent<FixedJoint>()->connectedBody = a->getComponent<RigidBody>();
-    a->getComponent<RigidBody>()->addTorque({0, 0, 2}, engine::ForceMode::Impulse);
+    a->getComponent<RigidBody>()->addTorque({0, 0, 2}, engine::PushKind::Impulse);
     steps(40);
-    EXPECT_NEAR((a->position() - b->position()).magnitude(), 1.0f, 0.01f);
+    EXPECT_NEAR((a->position() - b->position()).length(), 1.0f, 0.01f);
     EXPECT_LT(a->position().y, 4.0f); // falling together
     // The pair turns as one: b stays at the same place in a's frame.
     const Vec3 inA = a->inverseTransformPoint(b->position());
@@ -89,3 +89,48 @@ TEST_F(PhysicsTest, JointLetsGoWhenItsConnectedBodyIsDestroyed) {
 }
 
 } // namespace
+
+// A body asleep on a joint must wake when the body at the joint's other end moves: the
+// solver only simulates awake bodies, and a kinematic body never wakes its partners itself.
+TEST_F(PhysicsTest, BodiesAsleepOnAJointFollowTheBodyTheyHangFromWhenItMoves) {
+    ground();
+    struct Rig {
+        engine::Node* cart;   // dynamic, on the ground
+        engine::Node* anchor; // kinematic, riding on the cart
+        engine::Node* upper;  // hangs from the anchor
+        engine::Node* lower;  // hangs from the upper one
+    };
+    auto rig = [&](float x) {
+        Rig r;
+        r.cart = box("Cart", {x, 0.25f, 0}, {1, 0.5f, 1}, true);
+        r.anchor = scene->createNode("Anchor", r.cart);
+        r.anchor->setPosition({x, 3, 0});
+        r.anchor->addComponent<RigidBody>()->setKinematic(true);
+        r.upper = ball("Upper", {x, 2.5f, 0}, 0.2f);
+        r.upper->addComponent<FixedJoint>()->connectedBody = r.anchor->getComponent<RigidBody>();
+        r.lower = ball("Lower", {x, 2.0f, 0}, 0.2f);
+        r.lower->addComponent<FixedJoint>()->connectedBody = r.upper->getComponent<RigidBody>();
+        return r;
+    };
+    const Rig moved = rig(-3.0f);   // the anchor is moved directly
+    const Rig carried = rig(3.0f);  // the anchor's parent drives off with it
+    steps(200);
+    for (const Rig* r : {&moved, &carried}) {
+        ASSERT_TRUE(r->upper->getComponent<RigidBody>()->isSleeping());
+        ASSERT_TRUE(r->lower->getComponent<RigidBody>()->isSleeping());
+    }
+
+    for (int i = 0; i < 50; ++i) {
+        moved.anchor->setPosition(moved.anchor->position() + Vec3{0, 0, 0.04f});
+        carried.cart->getComponent<RigidBody>()->setVelocity({0, 0, 2});
+        steps(1);
+    }
+    for (const Rig* r : {&moved, &carried}) {
+        SCOPED_TRACE(r == &moved ? "moved directly" : "carried by its parent");
+        const float travelled = r->anchor->position().z;
+        EXPECT_GT(travelled, 1.5f);
+        EXPECT_NEAR(r->upper->position().z, travelled, 0.05f);
+        EXPECT_NEAR(r->lower->position().z, travelled, 0.05f);
+        EXPECT_NEAR(r->lower->position().y, 2.0f, 0.05f);
+    }
+}

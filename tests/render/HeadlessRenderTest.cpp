@@ -1,5 +1,5 @@
 #include "engine/camera/Camera.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -26,11 +26,11 @@ const Pixel kBlack{0, 0, 0, 255};
 std::string knownScene(const char* cubeMaterial) {
     return std::string(R"({"nodes": [
   {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
-  {"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer", "material": )") +
+  {"name": "Cube", "components": [{"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer", "material": )") +
            cubeMaterial + R"(}]},
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Corner", "components": [
-      {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [200, 200]},
+      {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeOffset": [200, 200]},
       {"type": "Image", "color": [0, 1, 0, 1]}]}]}
 ]})";
 }
@@ -95,9 +95,9 @@ TEST_F(HeadlessRender, SeeThroughSurfacesBlendOverWhatIsBehindThemWhateverTheirO
     // The pane comes first in the file; the body behind it is opaque.
     testing_support::loadScene(rt, R"({"nodes": [
       {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
-      {"name": "Glass", "position": [0, 0, -1.5], "components": [{"type": "MeshFilter", "mesh": "quad"},
+      {"name": "Glass", "position": [0, 0, -1.5], "components": [{"type": "MeshHolder", "mesh": "quad"},
         {"type": "MeshRenderer", "material": {"color": [0, 0, 1, 0.5], "unlit": true}}]},
-      {"name": "Body", "components": [{"type": "MeshFilter", "mesh": "cube"},
+      {"name": "Body", "components": [{"type": "MeshHolder", "mesh": "cube"},
         {"type": "MeshRenderer", "material": {"color": [1, 0, 0, 1], "unlit": true}}]}
     ]})");
     testing_support::frame(rt);
@@ -120,12 +120,12 @@ TEST_F(HeadlessRender, OtherAspectsGetBarsBesideTheReferenceScreen) {
 TEST_F(HeadlessRender, ChangedMeshesAreUploadedAgainAndDisabledRenderersVanish) {
     testing_support::loadScene(rt, R"({"nodes": [
       {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
-      {"name": "Shape", "components": [{"type": "MeshFilter"},
+      {"name": "Shape", "components": [{"type": "MeshHolder"},
                                        {"type": "MeshRenderer", "material": {"color": [1, 0, 0, 1], "unlit": true}}]}
     ]})");
     engine::Node* shape = rt.scene()->find("Shape");
     auto mesh = std::make_shared<engine::Mesh>("strip");
-    shape->getComponent<engine::MeshFilter>()->mesh = engine::MeshRef(mesh);
+    shape->getComponent<engine::MeshHolder>()->mesh = engine::MeshRef(mesh);
     // A square of side 1 centred at x = `x`.
     auto placeAt = [&](float x) {
         mesh->setVertices({{x - 0.5f, -0.5f, 0}, {x - 0.5f, 0.5f, 0}, {x + 0.5f, 0.5f, 0}, {x + 0.5f, -0.5f, 0}});
@@ -161,7 +161,7 @@ TEST_F(HeadlessRender, LinesParticlesAndTextShowUp) {
                                        "lifetime": 5, "gravity": 0, "size": 0.3, "color": [1, 1, 0, 1]}]},
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
         {"name": "Label", "components": [
-          {"type": "RectTransform", "anchorMin": [0.5, 0.1], "anchorMax": [0.5, 0.1], "sizeDelta": [800, 160]},
+          {"type": "RectTransform", "anchorMin": [0.5, 0.1], "anchorMax": [0.5, 0.1], "sizeOffset": [800, 160]},
           {"type": "Text", "text": "LEVEL12", "fontSize": 120, "color": [1, 1, 1, 1]}]}]}
     ]})");
     rt.scene()->find("Burst")->getComponent<engine::ParticleSystem>()->play();

@@ -29,11 +29,11 @@ std::string roomScene(const std::string& light) {
     return R"({"nodes": [
   {"name": "Cam", "position": [0, 10, -10], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "Floor", "position": [0, -0.1, 0], "scale": [20, 0.2, 20], "components": [
-    {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.8, 0.8, 1]}}]},
+    {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.8, 0.8, 1]}}]},
   {"name": "Wall", "position": [0, 5, 6], "scale": [20, 10, 0.2], "components": [
-    {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.8, 0.8, 1]}}]},
+    {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.8, 0.8, 1]}}]},
   {"name": "Box", "position": [0, 2, 0], "components": [
-    {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer", "material": {"color": [0.9, 0.3, 0.2, 1]}}]})" +
+    {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer", "material": {"color": [0.9, 0.3, 0.2, 1]}}]})" +
            (light.empty() ? "" : ",\n  " + light) + "\n]}";
 }
 

@@ -62,7 +62,7 @@ TEST(BoatScenario, ItTurnsTowardsReadingsInsideTheBandAndBackToItsStartHeadingOn
     // Let go: no longer driven, and back towards the start heading.
     EXPECT_EQ(run.field(50, "Boat", "BoatController", "check"), 0);
     EXPECT_LT(degreesBetween(run.rot(330, "Boat"), Quat::identity()), 1.0f);
-    EXPECT_LT((run.pos(330, "Boat") - run.pos(300, "Boat")).magnitude(), 0.1f) << "it has come to rest";
+    EXPECT_LT((run.pos(330, "Boat") - run.pos(300, "Boat")).length(), 0.1f) << "it has come to rest";
 }
 
 TEST(BoatScenario, SteeredLeftItReachesTheDockAndClears) {

@@ -46,6 +46,7 @@ void World::step(float dt) {
     // Joints and ropes hold their bodies as they are after the push.
     buildPendingJoints();
     buildPendingRopes();
+    wakeBodiesJoinedToMovers();
     // One step of exactly dt: the engine's clock does the fixed stepping.
     dynamics_->stepSimulation(dt, 0, dt);
     if (!ropes_.empty()) {
@@ -55,6 +56,24 @@ void World::step(float dt) {
     pullPoses();
     contacts_.collect(*dispatcher_);
     contacts_.dispatch();
+}
+
+void World::wakeBodiesJoinedToMovers() {
+    // Bullet wakes what a moving kinematic body touches, but not what hangs on it by a joint:
+    // kinematic bodies stay out of its islands. A body asleep on such a joint would stay where
+    // it fell asleep while its anchor drives off. A dynamic partner woken here wakes the rest
+    // of its island (the other bodies joined to it) in the same step.
+    auto moving = [](const BodyRecord* b) {
+        return b && b->kinematic && !samePose(b->rb->getWorldTransform(), b->rb->getInterpolationWorldTransform());
+    };
+    auto wake = [](BodyRecord* b) {
+        if (b && !b->kinematic && !b->rb->isActive()) b->rb->activate(true);
+    };
+    for (auto& j : joints_) {
+        if (!j->constraint) continue;
+        if (moving(j->a)) wake(j->b);
+        if (moving(j->b)) wake(j->a);
+    }
 }
 
 void World::endOfFrame() { contacts_.flushExits(); }
@@ -164,7 +183,7 @@ struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
 
 } // namespace
 
-bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RaycastHit& hit, float maxDistance,
+bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit& hit, float maxDistance,
                     std::uint32_t layerMask, physics::TriggerQuery triggers) {
     const common::Vec3 dir = direction.normalized();
     if (!origin.isFinite() || !direction.isFinite() || dir == common::Vec3::zero() || std::isnan(maxDistance) ||
@@ -188,7 +207,7 @@ bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::Raycas
     hit.distance = cb.m_closestHitFraction * length;
     hit.collider = cb.hitCollider->collider;
     hit.node = &hit.collider->node();
-    hit.rigidbody = cb.hitCollider->owner ? cb.hitCollider->owner->body : nullptr;
+    hit.body = cb.hitCollider->owner ? cb.hitCollider->owner->body : nullptr;
     return true;
 }
 

@@ -1,0 +1,45 @@
+#include "stage/StageBanner.h"
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "stage/StageOutcome.h"
+
+namespace game {
+
+namespace {
+
+void setActive(const engine::Ref<engine::Node>& node, bool on) {
+    if (node && node->isActiveSelf() != on) node->setActive(on);
+}
+
+} // namespace
+
+void StageBanner::onStart() {
+    setActive(cleared, false);
+    setActive(failed, false);
+}
+
+void StageBanner::onFrame() {
+    switch (stageEnd(scene())) {
+    case StageEnd::Running:
+        break;
+    case StageEnd::Cleared:
+        setActive(failed, false);
+        setActive(cleared, true);
+        break;
+    case StageEnd::Failed:
+        setActive(failed, true);
+        break;
+    }
+}
+
+void StageBanner::fields(engine::FieldVisitor& v) {
+    v.field("cleared", cleared);
+    v.field("failed", failed);
+}
+
+namespace {
+const auto reg = engine::registerComponent<StageBanner>("StageBanner");
+}
+
+} // namespace game
