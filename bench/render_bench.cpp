@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
@@ -73,13 +75,30 @@ std::string sceneText(bool shadows) {
     return s.str();
 }
 
-void BM_FrameWithCanvas(benchmark::State& state) {
-    std::string error;
-    auto gl = engine::HeadlessGl::create(error);
-    if (!gl) throw std::runtime_error(error);
-    auto renderer = engine::FrameRenderer::create(engine::HeadlessGl::loader(), error);
-    if (!renderer) throw std::runtime_error(error);
+// The offscreen context and the renderer on it.
+struct Offscreen {
+    Offscreen() {
+        std::string error;
+        gl = engine::HeadlessGl::create(error);
+        if (!gl) throw std::runtime_error(error);
+        renderer = engine::FrameRenderer::create(engine::HeadlessGl::loader(), error);
+        if (!renderer) throw std::runtime_error(error);
+    }
+    std::unique_ptr<engine::HeadlessGl> gl;
+    std::unique_ptr<engine::FrameRenderer> renderer;
+};
 
+// Width, height, and shadows (1) or not (0): a phone's screen at half and at full size.
+void sizesWithAndWithoutShadows(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "shadows"});
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}})
+        for (const int shadows : {0, 1}) b->Args({w, h, shadows});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void BM_FrameWithCanvas(benchmark::State& state) {
+    Offscreen offscreen;
+    engine::FrameRenderer* renderer = offscreen.renderer.get();
     engine::Runtime rt;
     auto loaded = engine::SceneLoader::loadSceneFromText(sceneText(state.range(2) != 0), "bench.json", "bench", &rt);
     if (!loaded.scene) throw std::runtime_error(loaded.error);
@@ -111,23 +130,13 @@ void BM_FrameWithCanvas(benchmark::State& state) {
     state.counters["draw_allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.SetLabel(renderer->description());
 }
-// Width, height, shadows (1) or not (0).
-BENCHMARK(BM_FrameWithCanvas)
-    ->ArgNames({"w", "h", "shadows"})
-    ->Args({540, 960, 0})
-    ->Args({540, 960, 1})
-    ->Args({1080, 1920, 0})
-    ->Args({1080, 1920, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithCanvas)->Apply(sizesWithAndWithoutShadows);
 
 // A real stage's frame, the same scene with the default light's shadows and with a light
-// that casts none: path_battle has the most bodies (eight figures, a tower, two lanes).
+// that casts none: path_battle has the most bodies (ten figures, a tower, two lanes).
 void BM_StageFrame(benchmark::State& state) {
-    std::string error;
-    auto gl = engine::HeadlessGl::create(error);
-    if (!gl) throw std::runtime_error(error);
-    auto renderer = engine::FrameRenderer::create(engine::HeadlessGl::loader(), error);
-    if (!renderer) throw std::runtime_error(error);
+    Offscreen offscreen;
+    engine::FrameRenderer* renderer = offscreen.renderer.get();
     engine::Runtime rt;
     if (const std::string failed = rt.loadSceneNow("path_battle"); !failed.empty()) throw std::runtime_error(failed);
     if (state.range(2) == 0) {
@@ -148,12 +157,6 @@ void BM_StageFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer->readPixels().data());
     }
 }
-BENCHMARK(BM_StageFrame)
-    ->ArgNames({"w", "h", "shadows"})
-    ->Args({540, 960, 0})
-    ->Args({540, 960, 1})
-    ->Args({1080, 1920, 0})
-    ->Args({1080, 1920, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFrame)->Apply(sizesWithAndWithoutShadows);
 
 } // namespace
