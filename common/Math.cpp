@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 
 namespace common {
 
@@ -33,6 +34,12 @@ Vec3 moveTowards(Vec3 p, Vec3 t, float d) {
     const float sq = delta.lengthSquared();
     if (sq == 0.0f || (d >= 0.0f && sq <= d * d)) return t;
     return p + delta / std::sqrt(sq) * d;
+}
+
+std::string toString(Vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return text;
 }
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {

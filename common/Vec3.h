@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 namespace common {
 
@@ -55,5 +56,8 @@ inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
 // Moves p towards t by at most d; lands exactly on t when the distance is 0 or at most d
 // (compared as squares, so no square root is taken in that case).
 Vec3 moveTowards(Vec3 p, Vec3 t, float d);
+
+// "(x, y, z)" with two decimals, as log lines show a vector.
+std::string toString(Vec3 v);
 
 } // namespace common

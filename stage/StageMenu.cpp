@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -16,15 +17,24 @@
 namespace game {
 
 void StageMenu::onStart() {
-    std::vector<std::string> stages = engine::Assets::sceneNames();
-    std::erase(stages, std::string(kMenuScene));
+    struct Stage {
+        std::string scene;
+        engine::SceneLoader::Heading heading;
+    };
+    std::vector<Stage> stages;
+    for (const std::string& name : engine::Assets::sceneNames())
+        if (name != kMenuScene) stages.push_back({name, engine::SceneLoader::readHeading(name)});
+    // The game's order; scenes that give none come last, by name (the list is sorted by name).
+    std::stable_sort(stages.begin(), stages.end(),
+                     [](const Stage& a, const Stage& b) { return a.heading.order < b.heading.order; });
     const int perRow = std::max(1, static_cast<int>(columns));
     const int needed = (static_cast<int>(stages.size()) + perRow - 1) / perRow;
     const int rowCount = std::max({1, static_cast<int>(rows), needed});
-    for (std::size_t i = 0; i < stages.size(); ++i) AddButton(stages[i], static_cast<int>(i), rowCount);
+    for (std::size_t i = 0; i < stages.size(); ++i)
+        AddButton(stages[i].scene, stages[i].heading.title, static_cast<int>(i), rowCount);
 }
 
-void StageMenu::AddButton(const std::string& sceneName, int index, int rowCount) {
+void StageMenu::AddButton(const std::string& sceneName, const std::string& title, int index, int rowCount) {
     const int perRow = std::max(1, static_cast<int>(columns));
     const float col = static_cast<float>(index % perRow);
     const float row = static_cast<float>(index / perRow);
@@ -54,7 +64,7 @@ void StageMenu::AddButton(const std::string& sceneName, int index, int rowCount)
     auto* text = label->addComponent<engine::Text>();
     text->raycastTarget = false;
     text->setColor(labelColor);
-    text->setText(sceneName);
+    text->setText(title);
 }
 
 void StageMenu::fields(engine::FieldVisitor& v) {

@@ -13,7 +13,9 @@ namespace game {
 // the assets shows up as a new button without any edit here.
 //
 // The buttons fill the node's RectTransform as a grid of `columns` columns and at least
-// `rows` rows, top to bottom, in the order of the scene names.
+// `rows` rows, top to bottom, in the order the scene files give at their top level
+// ("order", lower first; without one, after the rest, by name), each labelled with the
+// file's "title" (its name when it has none).
 class StageMenu final : public engine::Component {
 public:
     // Buttons side by side, at least 1.
@@ -32,7 +34,7 @@ public:
     static constexpr const char* kMenuScene = "menu";
 
 private:
-    void AddButton(const std::string& sceneName, int index, int rowCount);
+    void AddButton(const std::string& sceneName, const std::string& title, int index, int rowCount);
 };
 
 } // namespace game

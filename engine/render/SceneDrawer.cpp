@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RopeRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Node.h"
@@ -107,6 +108,8 @@ void SceneDrawer::gather(const RenderSystem& renderers) {
                      mr->isVisible());
         } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
             addSkinned(*smr);
+        } else if (const auto* rope = dynamic_cast<const RopeRenderer*>(r)) {
+            addRope(*rope);
         }
     }
 }
@@ -129,25 +132,31 @@ void SceneDrawer::addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& mod
 }
 
 void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r) {
-    const ColorRGBA color = r.drawColor();
-    const bool unlit = r.material && r.material->unlit;
-    const float t = r.thickness;
     segments_.clear();
     r.appendSegments(segments_);
-    for (const auto& s : segments_) {
-        const Vec3 along = s.to - s.from;
-        const float length = along.length();
-        if (length < 1e-6f) {
-            const Vec3 scale{t, t, t};
-            addSolid(sphere_, translationRotationScale(s.from, Quat::identity(), scale),
-                     normalMatrix(Quat::identity(), scale), color, unlit, r.isVisible());
-            continue;
-        }
-        const Quat rot = fromUpTo(along / length);
-        const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
-        addSolid(cylinder_, translationRotationScale((s.from + s.to) * 0.5f, rot, scale), normalMatrix(rot, scale),
+    for (const auto& s : segments_) addLimb(s.from, s.to, r.thickness, r);
+}
+
+void SceneDrawer::addRope(const RopeRenderer& r) {
+    const auto& points = r.points();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) addLimb(points[i], points[i + 1], r.thickness, r);
+}
+
+void SceneDrawer::addLimb(Vec3 from, Vec3 to, float t, const Renderer& r) {
+    const ColorRGBA color = r.drawColor();
+    const bool unlit = r.material && r.material->unlit;
+    const Vec3 along = to - from;
+    const float length = along.length();
+    if (length < 1e-6f) {
+        const Vec3 scale{t, t, t};
+        addSolid(sphere_, translationRotationScale(from, Quat::identity(), scale), normalMatrix(Quat::identity(), scale),
                  color, unlit, r.isVisible());
+        return;
     }
+    const Quat rot = fromUpTo(along / length);
+    const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
+    addSolid(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), color,
+             unlit, r.isVisible());
 }
 
 // Opaque solids first, grouped by mesh (their order does not change the picture); then the

@@ -21,12 +21,13 @@ class Camera;
 class LineRenderer;
 class ParticleSystem;
 class RenderSystem;
+class RopeRenderer;
 class TrailRenderer;
 } // namespace engine
 
 namespace engine::gl {
 
-// Draws the 3D view of one camera: meshes and skinned bodies lit by the main light and
+// Draws the 3D view of one camera: meshes, skinned bodies and ropes lit by the main light and
 // shadowed by it, then lines, trails and particles blended over them.
 //
 // Each frame: prepare() gathers the solids, puts them in drawing order and draws the shadow
@@ -63,6 +64,9 @@ private:
     void addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
                   common::ColorRGBA color, bool unlit, bool seen);
     void addSkinned(const SkinnedMeshRenderer& r);
+    void addRope(const RopeRenderer& r);
+    // A rounded piece `thickness` across from `from` to `to`; a ball where the ends meet.
+    void addLimb(common::Vec3 from, common::Vec3 to, float thickness, const Renderer& r);
     void arrange();
     bool drawShadowMap(int viewSide);
     void drawRuns(bool shadowPass, int vec4s);

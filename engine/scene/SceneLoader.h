@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,8 @@ class Scene;
 // (Component::missingPiece), before anything in it runs.
 //
 // File format:
-//   {"nodes": [NODE, ...]}
+//   {"title": "Balloon Ride", "order": 20,   // how a stage menu shows the scene (both optional)
+//    "nodes": [NODE, ...]}
 //   NODE = {"name": "Player", "id": "player", "tag": "T", "layer": 3, "active": true,
 //           "position": [x,y,z], "rotation": [ex,ey,ez] (degrees) or [x,y,z,w], "scale": [x,y,z],
 //           "template": "Ragdoll",          // copy this resource here, then apply the rest
@@ -27,12 +29,25 @@ class Scene;
 // A reference field names a node by "id" (which defaults to the name) or by a path
 // "id/child/child"; a component reference takes that node's first component of its type.
 // Events bind listeners: [{"target": "id", "component": "Walker", "method": "LineCreated"}].
+// Numbers must lie in their field's range, nodes nest at most 64 deep counted through the
+// templates they place, and a file makes at most 100,000 objects: docs/scene-limits.md.
 class SceneLoader {
 public:
     struct Result {
         std::unique_ptr<Scene> scene;
         std::string error; // empty on success
     };
+
+    // What a menu shows of a scene: its "title" (the scene's name when it has none) and its
+    // "order" (kUnordered when it has none). A file that cannot be read or parsed, or whose
+    // title or order is of the wrong kind, keeps the defaults: the menu still lists it, and
+    // loading it says what is wrong.
+    struct Heading {
+        std::string title;
+        std::int32_t order = kUnordered;
+    };
+    static constexpr std::int32_t kUnordered = 2147483647;
+    static Heading readHeading(const std::string& sceneName);
 
     // A scene by name from the asset folder, live in `runtime` (null: not live).
     static Result loadScene(const std::string& name, Runtime* runtime);

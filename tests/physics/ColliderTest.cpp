@@ -156,4 +156,35 @@ TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskDistanceAndTriggers) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsInAndThroughTheRayBlindLayer) {
+    ground();
+    engine::Node* inBox = box("InBox", {0, 2, 0}, {1, 1, 1}, true);
+    engine::Node* inBall = ball("InBall", {5, 2, 0});
+    engine::Node* inCapsule = scene->createNode("InCapsule");
+    inCapsule->setPosition({10, 2, 0});
+    inCapsule->addComponent<engine::CapsuleCollider>();
+    inCapsule->addComponent<RigidBody>();
+    engine::Node* inHull = scene->createNode("InHull");
+    inHull->setPosition({15, 2, 0});
+    inHull->addComponent<engine::MeshHolder>()->mesh = engine::Mesh::primitive("cube");
+    inHull->addComponent<engine::MeshCollider>();
+    inHull->addComponent<RigidBody>();
+    steps(1);
+    for (engine::Node* body : {inBox, inBall, inCapsule, inHull}) {
+        engine::physics::RayHit hit;
+        ASSERT_TRUE(engine::physics::raycast(*scene, body->position(), {0, -1, 0}, hit)) << body->name();
+        EXPECT_EQ(hit.node->name(), "Ground") << body->name();
+    }
+
+    // A roof on the ray-blind layer is seen only when a mask names that layer.
+    engine::Node* roof = box("Roof", {-10, 10, 0}, {4, 1, 4}, false);
+    roof->setLayer(engine::physics::kRayBlindLayer);
+    engine::physics::RayHit hit;
+    ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.node->name(), "Ground");
+    ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit, engine::physics::kInfinity,
+                                         engine::physics::kAllLayers));
+    EXPECT_EQ(hit.node, roof);
+}
+
 } // namespace

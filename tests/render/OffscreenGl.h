@@ -3,10 +3,10 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/HeadlessGl.h"
 #include "render/PngImage.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,14 +28,12 @@ inline engine::FrameRenderer& offscreenRenderer() {
     return *renderer;
 }
 
-// Draws `scene` at w x h, writes the frame as a screenshot into the test's scratch folder and
-// reads it back: the pixels a player's screenshot would hold.
-inline PngImage shoot(engine::Scene& scene, int w, int h) {
+// Draws `scene` at w x h, writes the frame as a screenshot into `scratch` and reads it back:
+// the pixels a player's screenshot would hold.
+inline PngImage shoot(engine::Scene& scene, int w, int h, const ScratchDir& scratch) {
     auto& renderer = offscreenRenderer();
     renderer.render(scene, w, h);
-    // One file per test: ctest runs tests side by side.
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const auto path = std::filesystem::path(::testing::TempDir()) / ("headless_render_" + test + ".png");
+    const auto path = scratch / "shot.png";
     std::string error;
     EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
     return PngImage::read(path.string());

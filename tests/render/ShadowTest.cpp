@@ -56,7 +56,7 @@ float brightness(Pixel p) { return (p.r + p.g + p.b) / 3.0f; }
 
 class Shadows : public ::testing::Test {
 protected:
-    PngImage shoot() { return testing_support::shoot(*rt.scene(), kWidth, kHeight); }
+    PngImage shoot() { return testing_support::shoot(*rt.scene(), kWidth, kHeight, scratch); }
     // The image pixel of a world point; the point must be in view.
     std::pair<int, int> pixelOf(Vec3 world) {
         const Vec3 s = engine::Camera::main(*rt.scene())->worldToScreenPoint(world);
@@ -65,6 +65,7 @@ protected:
         return {x, y};
     }
     engine::Runtime rt;
+    testing_support::ScratchDir scratch;
 };
 
 TEST_F(Shadows, ABodyDarkensTheSurfaceWhereTheLightSaysItsShadowFallsUntilItIsGone) {

@@ -194,8 +194,8 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
     const Case cases[] = {
         {R"({"type": "TestEverything", "flag": 1})", "field 'flag': expected true or false"},
         {R"({"type": "TestEverything", "count": 2.5})", "field 'count': expected a whole number"},
-        {R"({"type": "TestEverything", "count": 3000000000})", "field 'count': number out of the 32-bit range"},
-        {R"({"type": "TestEverything", "count": 18446744073709551615})", "field 'count': number out of the 32-bit range"},
+        {R"({"type": "TestEverything", "count": 3000000000})", "field 'count': 3000000000 is outside -1000000000..1000000000"},
+        {R"({"type": "TestEverything", "count": 18446744073709551615})", "field 'count': 18446744073709551615 is outside"},
         {R"({"type": "TestEverything", "speed": 1e300})", "field 'speed': expected a finite number"},
         {R"({"type": "TestEverything", "offset": [1, 2]})", "field 'offset': expected [x, y, z]"},
         {R"({"type": "TestEverything", "path": [[1, 2, 1e39]]})", "field 'path': expected [x, y, z]"},
@@ -276,8 +276,21 @@ TEST_F(SceneLoad, RefusesBadNodes) {
         EXPECT_NE(r.error.find("nodes.json"), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
-    auto r = engine::SceneLoader::loadSceneFromText(R"({"nodes": [], "extra": 1})", "top.json", "n", nullptr);
-    EXPECT_NE(r.error.find("top.json: unknown key 'extra'"), std::string::npos) << r.error;
+    // Next to the nodes only the menu's title and order.
+    const Case tops[] = {
+        {R"("extra": 1)", "top.json: unknown key 'extra'"},
+        {R"("title": 3)", "top.json: \"title\" must be a string"},
+        {R"("order": 2.5)", "top.json: \"order\" must be a whole number"},
+        {R"("order": 4294967296)", "top.json: \"order\" must be a whole number"},
+    };
+    for (const Case& c : tops) {
+        auto r = engine::SceneLoader::loadSceneFromText(R"({"nodes": [], )" + c.nodes + "}", "top.json", "n", nullptr);
+        EXPECT_FALSE(r.scene) << c.nodes;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(engine::SceneLoader::loadSceneFromText(R"({"title": "A B", "order": -3, "nodes": []})", "top.json", "n",
+                                                       nullptr)
+                    .scene);
 }
 
 TEST_F(SceneLoad, ABadSceneDuringPlayKeepsTheCurrentOneAndEnablesNothing) {

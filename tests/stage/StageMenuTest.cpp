@@ -3,6 +3,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneLoader.h"
+#include "stage/StageMenu.h"
 #include "render/TestScene.h"
 #include "stage/ChangeDemoScene.h"
 #include "stage/StageAssets.h"
@@ -11,6 +15,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,33 +29,53 @@ std::string gameFile(const std::string& relative) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The game's own menu scene, among stage scenes of the test's own.
-TEST(StageMenu, OffersOneButtonPerStageAndLoadsTheStageItsButtonNames) {
+// The game's own menu scene, among stage scenes of the test's own: in the order their files
+// give, by their titles; files that give neither come last, by name, under their names.
+TEST(StageMenu, OffersOneButtonPerStageInTheGamesOrderByTitleAndLoadsTheStageItNames) {
     testing_support::StageAssets assets;
     assets.addScene("menu", gameFile("scenes/menu.json"));
-    const std::vector<std::string> stages = {"alpha", "beta", "gamma"};
-    for (const auto& s : stages) assets.addScene(s, R"({"nodes": [{"name": "Stage )" + s + R"("}]})");
+    assets.addScene("alpha", R"({"title": "Third", "order": 30, "nodes": [{"name": "Stage alpha"}]})");
+    assets.addScene("beta", R"({"order": 10, "title": "First", "nodes": [{"name": "Stage beta"}]})");
+    assets.addScene("gamma", R"({"nodes": [{"name": "Stage gamma"}]})");
+    assets.addScene("delta", R"({"title": "Second", "order": 20, "nodes": [{"name": "Stage delta"}]})");
+    assets.addScene("broken", R"({"title": "Never shown", "order": 5, "nodes": [)");
 
     engine::Runtime rt;
     ASSERT_EQ(rt.loadSceneNow("menu"), "");
     frame(rt);
     std::vector<std::string> offered;
+    std::vector<std::string> labels;
     std::vector<game::ChangeDemoScene*> changers;
     for (engine::Node* n : rt.scene()->find("Stages")->children()) {
         auto* change = n->getComponent<game::ChangeDemoScene>();
         ASSERT_NE(change, nullptr);
         ASSERT_NE(n->getComponent<engine::Button>(), nullptr);
         offered.push_back(change->loadScene);
+        labels.push_back(n->findChild("Label")->getComponent<engine::Text>()->text());
         changers.push_back(change);
     }
-    EXPECT_EQ(offered, stages);
+    EXPECT_EQ(offered, (std::vector<std::string>{"beta", "delta", "alpha", "broken", "gamma"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"First", "Second", "Third", "broken", "gamma"}));
 
     // A tap on the middle of the second button opens its stage.
     const common::Vec2 centre = changers[1]->node().getComponent<engine::RectTransform>()->worldRect().center();
     frameWith(rt, [&](engine::Input& in) { in.pointerDown(centre); });
     frameWith(rt, [](engine::Input& in) { in.pointerUp(); });
-    EXPECT_EQ(rt.activeSceneName(), "beta");
-    EXPECT_NE(rt.scene()->find("Stage beta"), nullptr);
+    EXPECT_EQ(rt.activeSceneName(), "delta");
+    EXPECT_NE(rt.scene()->find("Stage delta"), nullptr);
+}
+
+// Every stage of the game has a title and a place of its own in the menu.
+TEST(StageMenu, EveryStageOfTheGameHasATitleAndAnOrderOfItsOwn) {
+    std::set<std::int32_t> orders;
+    for (const std::string& name : engine::Assets::sceneNames()) {
+        if (name == game::StageMenu::kMenuScene) continue;
+        SCOPED_TRACE(name);
+        const auto heading = engine::SceneLoader::readHeading(name);
+        EXPECT_NE(heading.title, name);
+        EXPECT_NE(heading.order, engine::SceneLoader::kUnordered);
+        EXPECT_TRUE(orders.insert(heading.order).second) << "order " << heading.order << " taken twice";
+    }
 }
 
 TEST(StageMenu, ASceneNameNoSceneHasKeepsTheCurrentScene) {

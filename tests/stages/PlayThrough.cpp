@@ -1,6 +1,7 @@
 #include "stages/PlayThrough.h"
 
 #include "app/RunRagtap.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,13 @@ const nlohmann::json& PlayThrough::field(int step, const std::string& node, cons
     return steps[step - 1]["objects"][node].at(component).at(name);
 }
 
-int PlayThrough::firstLogged(const std::string& text) const {
+int PlayThrough::firstLogged(const std::string& text, int after) const {
     for (const std::string& line : log) {
         const auto a = line.find(' ');
         const auto b = line.find(' ', a + 1);
-        if (b != std::string::npos && line.substr(b + 1) == text) return std::stoi(line.substr(0, a));
+        if (b == std::string::npos || line.substr(b + 1) != text) continue;
+        const int step = std::stoi(line.substr(0, a));
+        if (step > after) return step;
     }
     return -1;
 }
@@ -68,21 +71,18 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    const fs::path dir = fs::path(testing::TempDir()) / ("ragtap_play_" + name);
-    fs::remove_all(dir);
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra) {
+    const testing_support::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
-    const RagtapRun run = runRagtap({"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
-                                     (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                     (dir / "trace.jsonl").string(), "--watch", watch, "--log",
-                                     (dir / "log.txt").string()},
-                                    dir);
+    std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
+                                  (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;
@@ -91,8 +91,27 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     if (fs::exists(dir / "data" / "prefs.json")) out.prefs = nlohmann::json::parse(readFile(dir / "data" / "prefs.json"));
     for (const std::string& line : linesOf(readFile(dir / "data" / "analytics.jsonl")))
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
-    fs::remove_all(dir);
     return out;
+}
+
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
+    const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
+    const std::string script = readFile(file);
+    std::istringstream firstLine(script.substr(0, script.find('\n')));
+    std::string word;
+    firstLine >> word;
+    if (word != "#") throw std::runtime_error(file.string() + ": the first line must be '# ARGS'");
+    int frames = 600;
+    std::vector<std::string> extra;
+    while (firstLine >> word) {
+        if (word == "--frames") {
+            firstLine >> frames;
+        } else {
+            extra.push_back(word);
+            if (firstLine >> word) extra.push_back(word);
+        }
+    }
+    return playStage(scene, script, frames, watch, extra);
 }
 
 std::string dragTo(long long frame, float h, float v) {

@@ -28,13 +28,19 @@ struct PlayThrough {
     // One of its watched component's fields ("Node.Component" watches).
     const nlohmann::json& field(int step, const std::string& node, const std::string& component,
                                 const std::string& name) const;
-    // The first physics step whose log has exactly this text, or -1.
-    int firstLogged(const std::string& text) const;
+    // The first physics step after `after` whose log has exactly this text, or -1.
+    int firstLogged(const std::string& text, int after = -1) const;
     int countLogged(const std::string& text) const;
 };
 
-// `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list.
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch);
+// `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list; `extra`
+// further command-line arguments.
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra = {});
+
+// Plays the shared play-through script tests/playthrough/SCENE.KIND.input ("clear" or
+// "lose"), with the arguments its first line gives ("# --frames 900 --seed 1").
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch);
 
 // Screen points of the joystick: where the finger goes down, and where a drag to the
 // reading (h, v) takes it.
