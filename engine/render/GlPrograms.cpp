@@ -6,15 +6,21 @@ namespace engine::gl {
 
 namespace {
 
-// Per copy drawn: its world transform (locations 4-7, the columns), the matrix that carries
-// its normals (8-10) and its colour (11); location 12 holds 1 in x for an unlit surface.
-const char* kLitVertex = R"(
+// What every instanced vertex shader starts with: the copy's world transform, its four
+// columns at locations 4-7.
+const char* kInstanceTransform = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 4) in vec4 aModel0;
 layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
+mat4 instanceModel() { return mat4(aModel0, aModel1, aModel2, aModel3); }
+)";
+
+// Per copy drawn, after its world transform: the matrix that carries its normals (8-10)
+// and its colour (11); location 12 holds 1 in x for an unlit surface.
+const char* kLitVertex = R"(
+layout(location = 1) in vec3 aNormal;
 layout(location = 8) in vec4 aNormal0;
 layout(location = 9) in vec4 aNormal1;
 layout(location = 10) in vec4 aNormal2;
@@ -30,7 +36,7 @@ out vec3 vShadow;
 flat out vec4 vColor;
 flat out float vUnlit;
 void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vec4 world = instanceModel() * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
     vColor = aColor;
@@ -84,16 +90,10 @@ void main() {
 }
 )";
 
-// The world transform per copy drawn, as the lit program has it.
 const char* kDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec4 aModel0;
-layout(location = 5) in vec4 aModel1;
-layout(location = 6) in vec4 aModel2;
-layout(location = 7) in vec4 aModel3;
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProjection * (instanceModel() * vec4(aPosition, 1.0));
 }
 )";
 
@@ -129,10 +129,11 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, ShaderDialect dialect, std::string& error) {
+// `head` goes between the dialect's prefix and `source` ("" for none).
+GLuint compile(GLenum kind, const char* head, const char* source, ShaderDialect dialect, std::string& error) {
     const GLuint shader = api.CreateShader(kind);
-    const char* parts[] = {shaderPrefix(dialect), source};
-    api.ShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {shaderPrefix(dialect), head, source};
+    api.ShaderSource(shader, 3, parts, nullptr);
     api.CompileShader(shader);
     GLint ok = 0;
     api.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -148,10 +149,11 @@ GLuint compile(GLenum kind, const char* source, ShaderDialect dialect, std::stri
     return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, ShaderDialect dialect, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, dialect, error);
+GLuint link(const char* vertexHead, const char* vertex, const char* fragment, ShaderDialect dialect,
+            std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexHead, vertex, dialect, error);
     if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, dialect, error);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, "", fragment, dialect, error);
     if (!fs) {
         api.DeleteShader(vs);
         return 0;
@@ -196,7 +198,7 @@ const char* shaderPrefix(ShaderDialect dialect) {
 }
 
 bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect) {
-    out.id = link(kLitVertex, kLitFragment, dialect, error);
+    out.id = link(kInstanceTransform, kLitVertex, kLitFragment, dialect, error);
     if (!out.id) return false;
     out.viewProjection = api.GetUniformLocation(out.id, "uViewProjection");
     out.lightDir = api.GetUniformLocation(out.id, "uLightDir");
@@ -210,14 +212,14 @@ bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect)
 }
 
 bool buildDepthProgram(DepthProgram& out, std::string& error, ShaderDialect dialect) {
-    out.id = link(kDepthVertex, kDepthFragment, dialect, error);
+    out.id = link(kInstanceTransform, kDepthVertex, kDepthFragment, dialect, error);
     if (!out.id) return false;
     out.lightViewProjection = api.GetUniformLocation(out.id, "uLightViewProjection");
     return true;
 }
 
 bool buildColorProgram(ColorProgram& out, std::string& error, ShaderDialect dialect) {
-    out.id = link(kColorVertex, kColorFragment, dialect, error);
+    out.id = link("", kColorVertex, kColorFragment, dialect, error);
     if (!out.id) return false;
     out.transform = api.GetUniformLocation(out.id, "uTransform");
     out.textured = api.GetUniformLocation(out.id, "uTextured");
