@@ -24,6 +24,11 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
+std::pair<std::string, std::string> softwareGlLeakCheck() {
+    const fs::path suppressions = fs::path(RAGTAP_TEST_DATA).parent_path() / "drawn" / "lsan-software-gl.supp";
+    return {"LSAN_OPTIONS", "use_tls=0:suppressions=" + suppressions.string()};
+}
+
 RagtapRun runRagtap(const std::vector<std::string>& args, const fs::path& workDir,
                     const std::vector<std::pair<std::string, std::string>>& env) {
     const fs::path outFile = workDir / "stdout.txt";

@@ -26,13 +26,6 @@ using testing_support::Pixel;
 using testing_support::PngImage;
 
 constexpr int kWidth = 540, kHeight = 960;
-// Sanitizer builds: the software GL driver's threads can leave a dynamic TLS block whose
-// bounds are garbage, and scanning it crashes the leak checker at exit. Thread-local storage
-// is left out of the scan (and the loader's state, seen only from there, suppressed); leaks
-// are still looked for everywhere else.
-std::string leakCheckOptions() {
-    return "use_tls=0:suppressions=" + (fs::path(__FILE__).parent_path() / "lsan-software-gl.supp").string();
-}
 // The leg template's unlit colour (0.93, 0.16, 0.55) in bytes.
 const Pixel kLegColour{237, 41, 140, 255};
 
@@ -54,7 +47,7 @@ Shot shoot(const std::string& input, int frames) {
                                      "--input", (dir / "input.txt").string(), "--data-dir", (dir / "data").string(),
                                      "--screenshot", (dir / "shot.png").string(), "--size", "540x960", "--trace",
                                      (dir / "trace.jsonl").string(), "--watch", "MainCamera,StartPoint,EndPoint"},
-                                    dir, {{"LSAN_OPTIONS", leakCheckOptions()}});
+                                    dir, {softwareGlLeakCheck()});
     EXPECT_EQ(run.status, 0) << run.err;
     Shot shot;
     shot.image = PngImage::read((dir / "shot.png").string());
