@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/InputRecording.h"
 #include "app/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -79,7 +80,8 @@ void runWindowed(const CommandLine& cl, engine::Runtime& runtime, Display& displ
         if (script) script->apply(f, runtime.input());
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), kLongestFrame);
         last = start;
-        runtime.frame(f == 0 ? kHeadlessFrame : dt);
+        // A recorded session keeps to the headless frame, so that its replay runs the same steps.
+        runtime.frame(f == 0 || !cl.recordFile.empty() ? kHeadlessFrame : dt);
         drawFrame(runtime, display);
         display.renderer()->present(display.outputWidth(), display.outputHeight());
         display.window()->swap();
@@ -119,6 +121,7 @@ int run(const std::vector<std::string>& args) {
         }
     }
 
+    if (cl.quiet) engine::Log::instance().setMinimumLevel(engine::LogLevel::Info);
     std::unique_ptr<LogFile> logFile;
     if (!cl.logFile.empty()) {
         logFile = std::make_unique<LogFile>(cl.logFile);
@@ -149,6 +152,18 @@ int run(const std::vector<std::string>& args) {
         return 2;
     }
 
+    std::unique_ptr<InputRecording> recording;
+    if (!cl.recordFile.empty()) {
+        recording = std::make_unique<InputRecording>();
+        if (!recording->open(cl.recordFile, error)) {
+            std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+            return 1;
+        }
+        // Input is fed before the frame runs, so the frame count is the number of the frame fed.
+        runtime.input().setListener(
+            [&](const engine::InputEvent& event) { recording->add(runtime.time().frameCount, event); });
+    }
+
     Display display;
     if (!display.open(cl, error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());
@@ -156,6 +171,15 @@ int run(const std::vector<std::string>& args) {
     }
     if (display.windowed()) runWindowed(cl, runtime, display, script);
     else runHeadless(cl, runtime, display, script);
+    // The session comes first: a failed screenshot must not cost the player the recording.
+    if (recording && !recording->save(" --scene " + cl.scene + " --seed " + std::to_string(cl.seed) + " --frames " +
+                                          std::to_string(runtime.time().frameCount),
+                                      error)) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        return 1;
+    }
+    if (trace)
+        for (const std::string& message : trace->unmatched()) std::fprintf(stderr, "ragtap: %s\n", message.c_str());
 
     if (!cl.screenshotFile.empty() && !display.renderer()->writeScreenshot(cl.screenshotFile, error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());

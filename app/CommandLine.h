@@ -10,7 +10,7 @@ namespace app {
 // The command line contract:
 //   ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]
 //          [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]
-//          [--screenshot FILE] [--size WxH] [--list-scenes]
+//          [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]
 struct CommandLine {
     std::string scene = "menu";
     bool headless = false;
@@ -22,7 +22,9 @@ struct CommandLine {
     std::string traceFile;
     std::vector<std::string> watch;
     std::string logFile;
+    bool quiet = false; // leave the per-step trace lines out of the log
     std::string screenshotFile;
+    std::string recordFile;
     int width = 0;   // 0: fit the reference screen to the desktop
     int height = 0;
     bool listScenes = false;

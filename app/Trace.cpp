@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace app {
 
 Trace::Trace(const std::string& file, std::vector<std::string> watch, std::string& error) : out_(file) {
@@ -19,7 +21,10 @@ Trace::Trace(const std::string& file, std::vector<std::string> watch, std::strin
             watch_.push_back({node, {}});
             it = watch_.end() - 1;
         }
-        if (dot != std::string::npos) it->components.push_back(w.substr(dot + 1));
+        if (dot == std::string::npos) continue;
+        const std::string type = w.substr(dot + 1);
+        if (std::none_of(it->components.begin(), it->components.end(), [&](const Watched& c) { return c.type == type; }))
+            it->components.push_back({type});
     }
 }
 
@@ -27,24 +32,43 @@ void Trace::write(engine::Runtime& runtime, long long step) {
     // In the order of the contract ("step", then "objects"; "pos", "rot", "active"), and the
     // nodes in the order they were watched, so that a line reads as documented.
     nlohmann::ordered_json objects = nlohmann::ordered_json::object();
+    traced_ = true;
     if (engine::Scene* scene = runtime.scene()) {
-        for (const Watch& w : watch_) {
+        for (Watch& w : watch_) {
             engine::Node* n = scene->findIncludingInactive(w.node);
             if (!n) continue;
+            w.seen = true;
             const auto p = n->position();
             const auto r = n->rotation();
             nlohmann::ordered_json entry{{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z, r.w}},
-                                         {"active", n->activeInHierarchy()}};
-            for (const std::string& type : w.components)
+                                         {"active", n->isActive()}};
+            for (Watched& component : w.components)
                 for (const auto& c : n->components())
-                    if (!c->isDestroyed() && type == c->typeName()) {
-                        entry[type] = engine::fieldsToJson(*c);
+                    if (!c->isDestroyed() && component.type == c->typeName()) {
+                        entry[component.type] = engine::fieldsToJson(*c);
+                        component.seen = true;
                         break;
                     }
             objects[w.node] = std::move(entry);
         }
     }
     out_ << nlohmann::ordered_json{{"step", step}, {"objects", std::move(objects)}}.dump() << '\n';
+}
+
+std::vector<std::string> Trace::unmatched() const {
+    std::vector<std::string> out;
+    // A run that traced no step has found nothing, and has nothing to say about it either.
+    if (!traced_) return out;
+    for (const Watch& w : watch_) {
+        if (!w.seen) {
+            out.push_back("--watch " + w.node + ": no node of that name in any traced step");
+            continue;
+        }
+        for (const Watched& c : w.components)
+            if (!c.seen)
+                out.push_back("--watch " + w.node + "." + c.type + ": '" + w.node + "' never had a " + c.type);
+    }
+    return out;
 }
 
 } // namespace app

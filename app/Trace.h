@@ -21,12 +21,21 @@ public:
     void write(engine::Runtime& runtime, long long step);
     // False once a line could not be written (a full disk, a closed pipe).
     bool ok() { return static_cast<bool>(out_.flush()); }
+    // One message for each watched name that no traced step found (a node, or a component
+    // on its node), in the order they were watched: most likely a typing slip.
+    std::vector<std::string> unmatched() const;
 
 private:
+    struct Watched {
+        std::string type;
+        bool seen = false;
+    };
     struct Watch {
         std::string node;
-        std::vector<std::string> components;
+        std::vector<Watched> components;
+        bool seen = false;
     };
+    bool traced_ = false;
     std::ofstream out_;
     std::vector<Watch> watch_;
 };

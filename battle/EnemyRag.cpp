@@ -18,7 +18,7 @@ void EnemyRag::fields(engine::FieldVisitor& v) {
 
 void EnemyRag::onStart() {
     ragdollRigidbodies.clear();
-    for (engine::RigidBody* body : node().getComponentsInChildren<engine::RigidBody>())
+    for (engine::RigidBody* body : node().getComponentsInSubtree<engine::RigidBody>())
         ragdollRigidbodies.emplace_back(body);
     animCon = node().getComponent<engine::Animator>();
     des = node().getComponent<DesBanana>();
@@ -43,7 +43,7 @@ void EnemyRag::PushRug(common::Vec3 dir) {
     for (const auto& ref : ragdollRigidbodies) {
         engine::RigidBody* body = ref.get();
         if (!body) return;
-        body->addForce(dir, engine::ForceMode::Impulse);
+        body->addForce(dir, engine::PushKind::Impulse);
     }
 }
 

@@ -11,7 +11,7 @@ namespace game {
 void FloorController::onCollisionEnter(const engine::Collision& collision) {
     engine::Node* other = reportedObject(collision);
     if (!other) return;
-    engine::log(other->tag());
+    engine::logTrace(other->tag());
     if (other->tag() != "Axe") return;
     auto* weapon = other->getComponent<WeaponController>();
     if (weapon && weapon->ac) weapon->ac->isFire = 0;

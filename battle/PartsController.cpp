@@ -22,7 +22,7 @@ void PartsController::fields(engine::FieldVisitor& v) {
 void PartsController::onCollisionEnter(const engine::Collision& collision) {
     engine::Node* other = reportedObject(collision);
     if (!other) return;
-    engine::log(other->tag());
+    engine::logTrace(other->tag());
     if (other->tag() != "Axe" || collision.contacts.empty()) return;
     const common::Vec3 strike = collision.contacts.front().point;
     splashBlood(strike);

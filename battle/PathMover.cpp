@@ -68,13 +68,13 @@ void PathMover::pushAxe(common::Vec3 upImpulse, common::Vec3 forwardImpulse) {
     if (!axe) return;
     auto* body = axe->getComponent<engine::RigidBody>();
     if (!body) return;
-    body->addForce(upImpulse, engine::ForceMode::Impulse);
-    body->addForce(forwardImpulse, engine::ForceMode::Impulse);
+    body->addForce(upImpulse, engine::PushKind::Impulse);
+    body->addForce(forwardImpulse, engine::PushKind::Impulse);
 }
 
 void PathMover::fireAxe() {
     if (engine::Node* axe = temp.get()) {
-        if (auto* blade = axe->getComponentInChildren<AxeController>()) blade->isFire = 1;
+        if (auto* blade = axe->getComponentInSubtree<AxeController>()) blade->isFire = 1;
         if (auto* weapon = axe->getComponent<WeaponController>()) weapon->isFire = 1;
     }
     isCheck = 2;

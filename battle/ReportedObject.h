@@ -11,7 +11,7 @@ namespace game {
 // touches with its blade, yet it is its root (tagged "Axe", with the WeaponController)
 // that the battle code must reach.
 inline engine::Node* reportedObject(const engine::Collision& collision) {
-    if (collision.rigidbody) return &collision.rigidbody->node();
+    if (collision.body) return &collision.body->node();
     return collision.node;
 }
 

@@ -21,7 +21,7 @@ void FullPathBattle(benchmark::State& state) {
     double simulated = 0.0;
     for (auto _ : state) {
         auto script = engine::InputScript::parse(kTaps, error);
-        engine::Runtime runtime(engine::Runtime::Options{{}, 7});
+        engine::Runtime runtime(engine::Runtime::Options{{}, 7, {}});
         if (!script || !runtime.loadSceneNow("path_battle").empty()) {
             state.SkipWithError("the path_battle scene or the taps did not load");
             return;

@@ -3,7 +3,7 @@
 // read-back a screenshot needs.
 
 #include "engine/core/Runtime.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/HeadlessGl.h"
 #include "engine/scene/Node.h"
@@ -47,19 +47,19 @@ std::string sceneText() {
     std::ostringstream s;
     s << R"({"nodes": [
       {"name": "Cam", "position": [0, 0, -9], "components": [{"type": "Camera"}]},
-      {"name": "Sheet", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.3, 0.2, 1]}}]},
+      {"name": "Sheet", "components": [{"type": "MeshHolder"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.3, 0.2, 1]}}]},
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [)";
     for (int i = 0; i < 12; ++i) {
         const float y = 80.0f + i * 150.0f;
         s << R"({"name": "Row)" << i << R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
-                 "pivot": [0, 0], "anchoredPosition": [20, )" << y << R"(], "sizeDelta": [1040, 130]},
+                 "pivot": [0, 0], "anchoredPosition": [20, )" << y << R"(], "sizeOffset": [1040, 130]},
                  {"type": "Image", "color": [1, 1, 1, 0.3]}], "children": [
-                 {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [900, 60]},
+                 {"name": "Label", "components": [{"type": "RectTransform", "sizeOffset": [900, 60]},
                    {"type": "Text", "text": "LEVEL 123 ragtap stage label", "fontSize": 48}]},
-                 {"name": "Slider", "components": [{"type": "RectTransform", "anchoredPosition": [0, -45], "sizeDelta": [900, 20]},
+                 {"name": "Slider", "components": [{"type": "RectTransform", "anchoredPosition": [0, -45], "sizeOffset": [900, 20]},
                    {"type": "Image", "color": [0, 0, 0, 0.5]}, {"type": "Slider", "value": 0.5}]}]},)";
     }
-    s << R"({"name": "FJ", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6667], "sizeDelta": [0, 0]},
+    s << R"({"name": "FJ", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6667], "sizeOffset": [0, 0]},
             {"type": "FloatingJoystick"}]}]}]})";
     return s.str();
 }
@@ -75,7 +75,7 @@ void BM_FrameWithCanvas(benchmark::State& state) {
     auto loaded = engine::SceneLoader::loadSceneFromText(sceneText(), "bench.json", "bench", &rt);
     if (!loaded.scene) throw std::runtime_error(loaded.error);
     rt.setScene(std::move(loaded.scene));
-    rt.scene()->find("Sheet")->getComponent<engine::MeshFilter>()->mesh = engine::MeshRef(tenThousandTriangles());
+    rt.scene()->find("Sheet")->getComponent<engine::MeshHolder>()->mesh = engine::MeshRef(tenThousandTriangles());
     rt.input().beginFrame();
     rt.input().pointerDown({540, 400});
     rt.frame(1.0f / 60.0f);

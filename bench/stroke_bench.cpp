@@ -91,7 +91,7 @@ std::string panelScene(bool drawMeshRuntime) {
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Panel", "components": [
       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-       "anchoredPosition": [100, 100], "sizeDelta": [880, 500]},
+       "anchoredPosition": [100, 100], "sizeOffset": [880, 500]},
       {"type": "Image"},
       {"type": "MeshDrawCanvas", "meshMakerObject": "LegMaker", "meshMakerDistanceScale": 0.005,
        "minVertDistance": 0.5, "drawMeshRuntime": )") +

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
 
 namespace common {
 
@@ -30,9 +31,15 @@ std::uint8_t channelToByte(float c) {
 
 Vec3 moveTowards(Vec3 p, Vec3 t, float d) {
     const Vec3 delta = t - p;
-    const float sq = delta.sqrMagnitude();
+    const float sq = delta.lengthSquared();
     if (sq == 0.0f || (d >= 0.0f && sq <= d * d)) return t;
     return p + delta / std::sqrt(sq) * d;
+}
+
+std::string toString(Vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return text;
 }
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
@@ -82,9 +89,9 @@ Quat Quat::nlerp(Quat a, Quat b, float t) {
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     const Vec3 f = forward.normalized();
-    if (f.sqrMagnitude() == 0.0f) return identity();
+    if (f.lengthSquared() == 0.0f) return identity();
     Vec3 r = Vec3::cross(up, f).normalized();
-    if (r.sqrMagnitude() == 0.0f) {
+    if (r.lengthSquared() == 0.0f) {
         // Up hint parallel to forward: any perpendicular right axis will do.
         const Vec3 hint = std::fabs(f.z) < 0.9f ? Vec3::forward() : Vec3::right();
         r = Vec3::cross(hint, f).normalized();

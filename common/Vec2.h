@@ -21,9 +21,9 @@ struct Vec2 {
     Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
     constexpr bool operator==(const Vec2&) const = default;
 
-    float sqrMagnitude() const { return x * x + y * y; }
-    float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    static float distance(Vec2 a, Vec2 b) { return (a - b).magnitude(); }
+    float lengthSquared() const { return x * x + y * y; }
+    float length() const { return std::sqrt(lengthSquared()); }
+    static float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
 };
 
 inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }

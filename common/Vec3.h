@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 namespace common {
 
@@ -30,12 +31,12 @@ struct Vec3 {
     Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     constexpr bool operator==(const Vec3&) const = default;
 
-    float sqrMagnitude() const { return x * x + y * y + z * z; }
-    float magnitude() const { return std::sqrt(sqrMagnitude()); }
+    float lengthSquared() const { return x * x + y * y + z * z; }
+    float length() const { return std::sqrt(lengthSquared()); }
 
     // Unit vector, or zero when the length is 0.00001 or less.
     Vec3 normalized() const {
-        const float len = magnitude();
+        const float len = length();
         return len > 0.00001f ? *this / len : Vec3{};
     }
 
@@ -46,7 +47,7 @@ struct Vec3 {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-    static float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
+    static float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
     static Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 };
 
@@ -55,5 +56,8 @@ inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
 // Moves p towards t by at most d; lands exactly on t when the distance is 0 or at most d
 // (compared as squares, so no square root is taken in that case).
 Vec3 moveTowards(Vec3 p, Vec3 t, float d);
+
+// "(x, y, z)" with two decimals, as log lines show a vector.
+std::string toString(Vec3 v);
 
 } // namespace common

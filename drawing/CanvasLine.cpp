@@ -12,7 +12,7 @@ constexpr float kRadToDeg = 57.29578f;
 constexpr float kDegToRad = 0.017453292f;
 } // namespace
 
-void CanvasLine::onPopulateMesh(engine::VertexHelper& vh) {
+void CanvasLine::onPopulateMesh(engine::VertexList& vh) {
     vh.clear();
     const std::size_t n = positions.size();
     if (n < 2) return;
@@ -30,7 +30,7 @@ void CanvasLine::onPopulateMesh(engine::VertexHelper& vh) {
 
 void CanvasLine::SetPositions(const std::vector<common::Vec2>& passedPositions) {
     positions = passedPositions;
-    setVerticesDirty();
+    markVerticesForRebuild();
 }
 
 void CanvasLine::SetWidth(float p) { lineWidth = p; }
@@ -41,16 +41,16 @@ float CanvasLine::GetRelativeAngle(common::Vec2 v, common::Vec2 vt) const {
     return std::atan2(vt.y - v.y, vt.x - v.x) * kRadToDeg + 45.0f;
 }
 
-void CanvasLine::DrawLineVertices(common::Vec2 point, engine::VertexHelper& vh, float angle) const {
+void CanvasLine::DrawLineVertices(common::Vec2 point, engine::VertexList& vh, float angle) const {
     const float radians = angle * kDegToRad;
     const float half = lineWidth * 0.5f;
     const common::Vec2 reach{half * std::cos(radians), half * std::sin(radians)};
-    engine::UIVertex v = engine::UIVertex::simpleVert();
+    engine::GraphicVertex v;
     v.color = color().toBytes();
     v.position = {point.x - reach.x, point.y - reach.y, 0.0f};
-    vh.addVert(v);
+    vh.addVertex(v);
     v.position = {point.x + reach.x, point.y + reach.y, 0.0f};
-    vh.addVert(v);
+    vh.addVertex(v);
 }
 
 void CanvasLine::fields(engine::FieldVisitor& v) {

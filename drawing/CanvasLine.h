@@ -20,7 +20,7 @@ public:
     // Ribbon width, in the same units.
     float lineWidth = 20.0f;
 
-    void onPopulateMesh(engine::VertexHelper& vh) override;
+    void onPopulateMesh(engine::VertexList& vh) override;
 
     // Replaces the points and has the line rebuilt.
     void SetPositions(const std::vector<common::Vec2>& passedPositions);
@@ -33,7 +33,7 @@ public:
     void fields(engine::FieldVisitor& v) override;
 
 private:
-    void DrawLineVertices(common::Vec2 point, engine::VertexHelper& vh, float angle) const;
+    void DrawLineVertices(common::Vec2 point, engine::VertexList& vh, float angle) const;
 };
 
 } // namespace penloom

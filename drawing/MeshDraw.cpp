@@ -59,8 +59,8 @@ void MeshDraw::onFrame() {
     const engine::Input& input = runtime().input();
     const engine::Ray ray = mainCamera->screenPointToRay(input.position());
 
-    engine::physics::RaycastHit hit;
-    if (input.getButton("Fire1") &&
+    engine::physics::RayHit hit;
+    if (input.buttonHeld("Fire1") &&
         engine::physics::raycast(scene(), ray.origin, ray.direction, hit, engine::physics::kInfinity,
                                  static_cast<std::uint32_t>(drawOn))) {
         if (linePositions.empty()) {
@@ -74,7 +74,7 @@ void MeshDraw::onFrame() {
         if (drawMeshRuntime && meshMaker) meshMaker->SetPositions(linePositions);
         UpdateLine();
     }
-    if (input.getButtonUp("Fire1")) EndLine();
+    if (input.buttonReleased("Fire1")) EndLine();
 }
 
 void MeshDraw::CreateMesh() {
@@ -93,7 +93,7 @@ void MeshDraw::CreateLine() {
     currentLine = line;
 }
 
-void MeshDraw::AddLineVert(const engine::physics::RaycastHit& hit) {
+void MeshDraw::AddLineVert(const engine::physics::RayHit& hit) {
     linePositions.push_back(hit.point + hit.normal * zFightOffset);
 }
 

@@ -87,7 +87,7 @@ public:
 private:
     void CreateMesh();
     void CreateLine();
-    void AddLineVert(const engine::physics::RaycastHit& hit);
+    void AddLineVert(const engine::physics::RayHit& hit);
     void UpdateLine();
     void EndLine();
 };

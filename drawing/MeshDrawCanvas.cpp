@@ -18,7 +18,7 @@ using common::Vec3;
 void MeshDrawCanvas::onStart() {
     linePositions.clear();
     rect = node().getComponent<engine::RectTransform>();
-    if (auto* c = node().getComponentInParent<engine::Canvas>()) {
+    if (auto* c = node().getComponentInAncestors<engine::Canvas>()) {
         canvas = c;
         cRect = c->pixelRect();
     }

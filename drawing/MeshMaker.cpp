@@ -3,7 +3,7 @@
 #include "common/Quat.h"
 #include "engine/core/Log.h"
 #include "engine/mesh/Mesh.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
@@ -27,7 +27,7 @@ constexpr std::uint32_t kCapCorners[6] = {0, 2, 1, 2, 0, 3};
 constexpr float kShortest = 0.00001f;
 
 Vec3 directionOf(Vec3 d) {
-    const float length = d.magnitude();
+    const float length = d.length();
     return length > kShortest ? d / length : Vec3{};
 }
 
@@ -79,13 +79,13 @@ void MeshMaker::Initialize() {
     auto* renderer = node().addComponent<engine::MeshRenderer>();
     renderer->material = material;
     meshRenderer = renderer;
-    auto* filter = node().addComponent<engine::MeshFilter>();
+    auto* filter = node().addComponent<engine::MeshHolder>();
     filter->mesh = engine::MeshRef(createdMesh);
     meshFilter = filter;
 }
 
 bool MeshMaker::AdoptCopiedShape() {
-    auto* filter = node().getComponent<engine::MeshFilter>();
+    auto* filter = node().getComponent<engine::MeshHolder>();
     auto* renderer = node().getComponent<engine::MeshRenderer>();
     if (!filter || !renderer || !filter->mesh) return false;
     initialized = true;

@@ -12,7 +12,7 @@
 
 namespace engine {
 class Mesh;
-class MeshFilter;
+class MeshHolder;
 class MeshRenderer;
 class Node;
 } // namespace engine
@@ -41,7 +41,7 @@ public:
 private:
     bool initialized = false;
     std::shared_ptr<engine::Mesh> createdMesh;
-    engine::Ref<engine::MeshFilter> meshFilter;
+    engine::Ref<engine::MeshHolder> meshFilter;
     engine::Ref<engine::MeshRenderer> meshRenderer;
 
 public:

@@ -110,7 +110,7 @@ void PlayerController::EndArea() {
 }
 
 void PlayerController::ShakeCamera() {
-    if (auto* impulse = node().getComponent<engine::ImpulseSource>()) impulse->generateImpulse();
+    if (auto* impulse = node().getComponent<engine::ImpulseSource>()) impulse->fireImpulse();
 }
 
 void PlayerController::fields(engine::FieldVisitor& v) {

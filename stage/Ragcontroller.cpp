@@ -11,7 +11,7 @@ namespace game {
 
 void Ragcontroller::onStart() {
     ragdollRigidbodies.clear();
-    for (engine::RigidBody* rb : node().getComponentsInChildren<engine::RigidBody>())
+    for (engine::RigidBody* rb : node().getComponentsInSubtree<engine::RigidBody>())
         ragdollRigidbodies.emplace_back(rb);
     animCon = node().getComponent<engine::Animator>();
     SetRagdoll(false);
@@ -32,7 +32,7 @@ void Ragcontroller::PushRug(common::Vec3 dir) {
     SetRagdoll(true);
     for (const auto& body : ragdollRigidbodies) {
         if (!body) return; // bodies handled before keep their impulse
-        body->addForce(dir, engine::ForceMode::Impulse);
+        body->addForce(dir, engine::PushKind::Impulse);
     }
 }
 

@@ -24,7 +24,7 @@ void SpikeHit::PushBack(const engine::Collision& collision) {
     if (collision.contacts.empty()) return;
     const common::Vec3 away = (node().position() - collision.contacts.front().point).normalized();
     if (auto* body = node().getComponent<engine::RigidBody>())
-        body->addForce(away * kPushBack, engine::ForceMode::Impulse);
+        body->addForce(away * kPushBack, engine::PushKind::Impulse);
 }
 
 void SpikeHit::Punch() { engine::tween::punchScale(node(), {0.6f, 0.6f, 0.6f}, 0.3f, 10, 1.0f); }

@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 void setActive(const engine::Ref<engine::Node>& node, bool on) {
-    if (node && node->activeSelf() != on) node->setActive(on);
+    if (node && node->isActiveSelf() != on) node->setActive(on);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ void StageHint::FadeOut() {
         float alpha;
     };
     auto faded = std::make_shared<std::vector<Faded>>();
-    for (engine::Graphic* g : node().getComponentsInChildren<engine::Graphic>()) faded->push_back({g, g->alpha()});
+    for (engine::Graphic* g : node().getComponentsInSubtree<engine::Graphic>()) faded->push_back({g, g->alpha()});
     auto apply = [faded](float fraction) {
         for (const Faded& f : *faded)
             if (f.graphic) f.graphic->setAlpha(f.alpha * fraction);

@@ -45,7 +45,7 @@ void StageMenu::AddButton(const std::string& sceneName, const std::string& title
     auto* rect = button->addComponent<engine::RectTransform>();
     rect->setAnchorMin({col * w, 1.0f - (row + 1.0f) * h});
     rect->setAnchorMax({(col + 1.0f) * w, 1.0f - row * h});
-    rect->setSizeDelta({-spacing, -spacing});
+    rect->setSizeOffset({-spacing, -spacing});
     rect->setAnchoredPosition({});
     button->addComponent<engine::Image>()->setColor(buttonColor);
     auto* change = button->addComponent<ChangeDemoScene>();
@@ -59,7 +59,7 @@ void StageMenu::AddButton(const std::string& sceneName, const std::string& title
     auto* labelRect = label->addComponent<engine::RectTransform>();
     labelRect->setAnchorMin({0.0f, 0.0f});
     labelRect->setAnchorMax({1.0f, 1.0f});
-    labelRect->setSizeDelta({});
+    labelRect->setSizeOffset({});
     labelRect->setAnchoredPosition({});
     auto* text = label->addComponent<engine::Text>();
     text->raycastTarget = false;

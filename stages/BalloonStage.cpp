@@ -139,7 +139,7 @@ void BalloonControllerx::Fail() {
     burst();
     if (rc) rc->SetRagdoll(true);
     isFail = 1;
-    if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->generateImpulse();
+    if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->fireImpulse();
     stopFollowing();
     // Nothing may stand the character up again once it has failed.
     if (rc) rc->check = 1;

@@ -53,17 +53,17 @@ void BoatController::onPhysicsStep() {
 }
 
 void BoatController::onTriggerStay(engine::Collider& other) {
-    engine::log("FE");
+    engine::logTrace("FE");
     if (!isWater(other)) return;
-    engine::log("FEs");
-    if (rb) rb->addForce(kBuoyancy, engine::ForceMode::Force);
+    engine::logTrace("FEs");
+    if (rb) rb->addForce(kBuoyancy, engine::PushKind::Force);
 }
 
 void BoatController::onTriggerExit(engine::Collider& other) {
-    engine::log("FE");
+    engine::logTrace("FE");
     if (!isWater(other)) return;
-    engine::log("FEs");
-    if (rb) rb->addForce(kLeaveWaterKick, engine::ForceMode::Impulse);
+    engine::logTrace("FEs");
+    if (rb) rb->addForce(kLeaveWaterKick, engine::PushKind::Impulse);
 }
 
 void BoatController::onFrame() {
@@ -81,7 +81,7 @@ void BoatController::turnTowards(common::Quat target) {
 }
 
 void BoatController::drive() {
-    if (rb && rb->velocity().z < kTopSpeed) rb->addForce(kDriveImpulse, engine::ForceMode::Impulse);
+    if (rb && rb->velocity().z < kTopSpeed) rb->addForce(kDriveImpulse, engine::PushKind::Impulse);
 }
 
 void BoatController::pushSideways() {
@@ -89,9 +89,9 @@ void BoatController::pushSideways() {
     const float side = rb->velocity().x;
     const common::Vec3 push{movementInput.x, 0.0f, 0.0f};
     if (movementInput.x > 0.0f && side < kSideSpeedLimit)
-        rb->addForce(push, engine::ForceMode::Impulse);
+        rb->addForce(push, engine::PushKind::Impulse);
     else if (movementInput.x < 0.0f && side > -kSideSpeedLimit)
-        rb->addForce(push, engine::ForceMode::Impulse);
+        rb->addForce(push, engine::PushKind::Impulse);
 }
 
 common::Quat BoatController::headingTarget() {

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 namespace game {
 
@@ -42,12 +40,6 @@ void turnSeatBy(engine::Node* seat, float degrees) {
 void keepRiderRagdoll(const engine::Ref<engine::Node>& rider) {
     if (!rider) return;
     if (auto* rc = rider->getComponent<Ragcontroller>()) rc->SetRagdoll(true);
-}
-
-std::string describe(common::Vec3 v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-    return text;
 }
 
 } // namespace
@@ -96,7 +88,7 @@ void ChairController::onFrame() {
 // Acts on a release: the chair flies off against the drag and the seat spins up again.
 float ChairController::push() {
     check = 2;
-    if (rb) rb->addForce(movementInput * kSlingshot, engine::ForceMode::Impulse);
+    if (rb) rb->addForce(movementInput * kSlingshot, engine::PushKind::Impulse);
     rspeed = kSpinStart;
     if (movementInput.x > 0.0f)
         dire = 1;
@@ -138,9 +130,9 @@ void ChiarControllerx::onPhysicsStep() {
     if (check != 1) return;
     check = 2;
     if (rb) {
-        engine::log(describe(rb->velocity()));
+        engine::logTrace(common::toString(rb->velocity()));
         limitSpeed();
-        rb->addForce(movementInput * kAlongDrag, engine::ForceMode::Impulse);
+        rb->addForce(movementInput * kAlongDrag, engine::PushKind::Impulse);
     }
     rspeed = kSeatStep;
     turnSeat();

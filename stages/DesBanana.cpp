@@ -23,7 +23,7 @@ void DesBanana::onStart() {
 }
 
 void DesBanana::Des() {
-    engine::log("ef");
+    engine::logTrace("ef");
     isb = 1;
     setWholeFigureShown(false);
     for (const auto& piece : parts)
@@ -32,7 +32,7 @@ void DesBanana::Des() {
 
 void DesBanana::hidePieces() {
     for (const auto& piece : parts) {
-        engine::log("eee");
+        engine::logTrace("eee");
         if (!piece) continue;
         if (auto* renderer = piece->getComponent<engine::MeshRenderer>()) renderer->setEnabled(false);
     }
@@ -56,7 +56,7 @@ void DesBanana::loosen(engine::Node& piece) {
     if (auto* collider = piece.getComponent<engine::MeshCollider>()) collider->setTrigger(false);
     if (auto* body = piece.getComponent<engine::RigidBody>()) {
         body->setKinematic(false);
-        body->addForce({rx, ry, rz}, engine::ForceMode::Impulse);
+        body->addForce({rx, ry, rz}, engine::PushKind::Impulse);
     }
 }
 

@@ -70,9 +70,9 @@ void TireSetting::throwTire() {
     engine::RigidBody* body = bodyOf(tire);
     if (!body) return;
     body->setKinematic(false);
-    body->addForce(movementInput * kAgainstAim, engine::ForceMode::Impulse);
-    body->addForce(kBackwards, engine::ForceMode::Impulse);
-    body->addForce(kLift, engine::ForceMode::Impulse);
+    body->addForce(movementInput * kAgainstAim, engine::PushKind::Impulse);
+    body->addForce(kBackwards, engine::PushKind::Impulse);
+    body->addForce(kLift, engine::PushKind::Impulse);
 }
 
 // ---- TireAttach ----------------------------------------------------------------------------

@@ -86,7 +86,7 @@ void CameraRig::drive(VirtualCamera& vcam, Camera& cam, float dt) {
         rigNode.setPosition(Vec3::lerp(rigNode.position(), target->position() + vcam.followOffset, t));
     if (Node* target = vcam.lookAt.get()) {
         const Vec3 towards = target->position() - rigNode.position();
-        if (towards.sqrMagnitude() > 1e-8f)
+        if (towards.lengthSquared() > 1e-8f)
             rigNode.setRotation(Quat::nlerp(rigNode.rotation(), Quat::lookRotation(towards), t));
     }
     if (&cam.node() != &rigNode) cam.node().setPositionAndRotation(rigNode.position(), rigNode.rotation());

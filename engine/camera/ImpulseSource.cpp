@@ -7,7 +7,7 @@
 namespace engine {
 
 namespace {
-const auto reg = registerComponent<ImpulseSource>("ImpulseSource").method("generateImpulse", &ImpulseSource::generateImpulse);
+const auto reg = registerComponent<ImpulseSource>("ImpulseSource").method("fireImpulse", &ImpulseSource::fireImpulse);
 } // namespace
 
 void ImpulseSource::fields(FieldVisitor& v) {
@@ -16,6 +16,6 @@ void ImpulseSource::fields(FieldVisitor& v) {
     v.field("frequency", frequency);
 }
 
-void ImpulseSource::generateImpulse() { scene().system<CameraRig>().shake(amplitude, duration, frequency); }
+void ImpulseSource::fireImpulse() { scene().system<CameraRig>().shake(amplitude, duration, frequency); }
 
 } // namespace engine

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// Fires a camera shake. generateImpulse() with the defaults shakes the main camera for
+// Fires a camera shake. fireImpulse() with the defaults shakes the main camera for
 // `duration` seconds by up to `amplitude` world units, fading out linearly.
 class ImpulseSource final : public Component {
 public:
@@ -18,7 +18,7 @@ public:
     void fields(FieldVisitor& v) override;
 
     // Starts a shake of the main camera; a shake under way is replaced by the stronger one.
-    void generateImpulse();
+    void fireImpulse();
 };
 
 } // namespace engine

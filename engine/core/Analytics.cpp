@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <utility>
 
 namespace engine {
 
-Analytics::Analytics(std::filesystem::path folder) : file_(folder / "analytics.jsonl") {}
+Analytics::Analytics(std::filesystem::path folder, WrittenHook written)
+    : file_(folder / "analytics.jsonl"), written_(std::move(written)) {}
 
 void Analytics::logEvent(const std::string& name, long long step) {
     events_.push_back(name);
@@ -22,6 +24,12 @@ void Analytics::logEvent(const std::string& name, long long step) {
         return;
     }
     out << nlohmann::json{{"event", name}, {"step", step}}.dump() << "\n";
+    out.close();
+    if (!out) {
+        logWarning("cannot append to " + file_.string());
+        return;
+    }
+    if (written_) written_(file_);
 }
 
 } // namespace engine

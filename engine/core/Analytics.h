@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/WrittenHook.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +13,8 @@ namespace engine {
 class Analytics {
 public:
     Analytics() = default; // in memory only
-    explicit Analytics(std::filesystem::path folder);
+    // `written` hears of every event appended in full.
+    explicit Analytics(std::filesystem::path folder, WrittenHook written = {});
 
     void logEvent(const std::string& name, long long step);
     // The events of this run, in order.
@@ -19,6 +22,7 @@ public:
 
 private:
     std::filesystem::path file_;
+    WrittenHook written_;
     std::vector<std::string> events_;
 };
 

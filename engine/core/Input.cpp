@@ -1,5 +1,6 @@
 #include "engine/core/Input.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@ void Input::beginFrame() {
 }
 
 void Input::pointerDown(common::Vec2 p) {
+    if (listener_) listener_({0, InputEvent::Kind::Down, p});
     position_ = p;
     if (down_) return;
     down_ = true;
@@ -20,13 +22,18 @@ void Input::pointerDown(common::Vec2 p) {
     held_ = true;
 }
 
-void Input::pointerMove(common::Vec2 p) { position_ = p; }
+void Input::pointerMove(common::Vec2 p) {
+    if (listener_) listener_({0, InputEvent::Kind::Move, p});
+    position_ = p;
+}
 
 void Input::pointerUp() {
+    if (listener_) listener_({0, InputEvent::Kind::Up, {}});
     if (!down_) return;
     down_ = false;
     released_ = true;
-    held_ = false;
+    // A tap inside one frame is still a press frame, and a press frame is held.
+    held_ = pressed_;
 }
 
 namespace {
@@ -107,6 +114,19 @@ void InputScript::apply(long long frame, Input& input) {
         case InputEvent::Kind::Up: input.pointerUp(); break;
         }
     }
+}
+
+std::string InputScript::line(const InputEvent& event) {
+    std::string out = std::to_string(event.frame);
+    if (event.kind == InputEvent::Kind::Up) return out + " up";
+    out += event.kind == InputEvent::Kind::Down ? " down" : " move";
+    for (const float v : {event.position.x, event.position.y}) {
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out += ' ';
+        out.append(digits, end);
+    }
+    return out;
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@ namespace engine {
 
 const char* toString(LogLevel level) {
     switch (level) {
+    case LogLevel::Trace: return "TRACE";
     case LogLevel::Info: return "INFO";
     case LogLevel::Warning: return "WARN";
     case LogLevel::Error: return "ERROR";
@@ -20,8 +21,9 @@ Log& Log::instance() {
 }
 
 void Log::write(LogLevel level, const std::string& text) {
+    if (level < minimum_) return;
     const std::string line = std::to_string(step_) + " " + toString(level) + " " + text;
-    if (level != LogLevel::Info && !quiet_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (level >= LogLevel::Warning && !quiet_) std::fprintf(stderr, "%s\n", line.c_str());
     // A sink may remove itself while being called.
     const auto sinks = sinks_;
     for (const auto& [token, sink] : sinks) sink(level, text, line);

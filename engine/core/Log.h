@@ -6,12 +6,17 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// From the chattiest to the gravest. Trace marks the short lines that game code writes on
+// every physics step or contact (object tags, velocities, "FE"): wanted when a fault is
+// hunted, noise when a player or a test only wants the stage's events.
+enum class LogLevel { Trace, Info, Warning, Error };
 
+// "TRACE", "INFO", "WARN", "ERROR".
 const char* toString(LogLevel level);
 
 // The engine's log. Lines are "STEP LEVEL TEXT", where STEP is the physics step count.
-// Sinks receive every line; warnings and errors also go to standard error.
+// Sinks receive every line at or above the minimum level; warnings and errors also go to
+// standard error.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, const std::string& text, const std::string& line)>;
@@ -28,14 +33,21 @@ public:
     // Warnings and errors are echoed to standard error unless quiet (tests that expect them).
     void setQuiet(bool quiet) { quiet_ = quiet; }
     bool quiet() const { return quiet_; }
+    // Lines below this level are dropped before they are formatted. Trace by default: the
+    // log keeps everything unless a run asks for less (`--quiet`).
+    void setMinimumLevel(LogLevel level) { minimum_ = level; }
+    LogLevel minimumLevel() const { return minimum_; }
 
 private:
     std::vector<std::pair<int, Sink>> sinks_;
     int nextToken_ = 1;
     long long step_ = 0;
     bool quiet_ = false;
+    LogLevel minimum_ = LogLevel::Trace;
 };
 
+// A per-step or per-contact trace line (see LogLevel::Trace).
+inline void logTrace(const std::string& text) { Log::instance().write(LogLevel::Trace, text); }
 inline void log(const std::string& text) { Log::instance().write(LogLevel::Info, text); }
 inline void logWarning(const std::string& text) { Log::instance().write(LogLevel::Warning, text); }
 inline void logError(const std::string& text) { Log::instance().write(LogLevel::Error, text); }

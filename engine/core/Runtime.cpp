@@ -7,8 +7,8 @@
 namespace engine {
 
 Runtime::Runtime(Options options)
-    : store_(options.dataDir.empty() ? Store() : Store(options.dataDir)),
-      analytics_(options.dataDir.empty() ? Analytics() : Analytics(options.dataDir)),
+    : store_(options.dataDir.empty() ? Store() : Store(options.dataDir, options.onWritten)),
+      analytics_(options.dataDir.empty() ? Analytics() : Analytics(options.dataDir, options.onWritten)),
       random_(options.seed) {}
 
 Runtime::~Runtime() { scene_.reset(); }

@@ -33,6 +33,7 @@ public:
     struct Options {
         std::filesystem::path dataDir; // empty: store and analytics in memory only
         std::uint64_t seed = 1;
+        WrittenHook onWritten;         // hears of every complete write of the store or analytics
     };
 
     // The reference screen: portrait 1080 x 1920 pixels.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <unistd.h>
 
 namespace engine {
@@ -37,7 +38,7 @@ std::optional<int> asInt32(const nlohmann::json& j) {
 }
 } // namespace
 
-Store::Store(fs::path folder) : file_(folder / "prefs.json") {
+Store::Store(fs::path folder, WrittenHook written) : file_(folder / "prefs.json"), written_(std::move(written)) {
     std::error_code ec;
     const bool present = fs::exists(file_, ec);
     if (ec) {
@@ -119,7 +120,11 @@ void Store::save() {
         return;
     }
     fs::rename(tmp, file_, ec);
-    if (ec) logError("cannot replace the store " + file_.string() + ": " + ec.message());
+    if (ec) {
+        logError("cannot replace the store " + file_.string() + ": " + ec.message());
+        return;
+    }
+    if (written_) written_(file_);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/WrittenHook.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,7 +21,8 @@ class Store {
 public:
     // No folder: the store lives in memory only.
     Store() = default;
-    explicit Store(std::filesystem::path folder);
+    // `written` hears of every complete write of the file.
+    explicit Store(std::filesystem::path folder, WrittenHook written = {});
 
     int getInt(const std::string& key, int fallback) const;
     void setInt(const std::string& key, int value);
@@ -32,6 +35,7 @@ private:
     void unreadable(const std::string& why);
 
     std::filesystem::path file_;
+    WrittenHook written_;
     std::map<std::string, int> values_;
     bool corrupt_ = false;  // moved aside before the first write
     bool readOnly_ = false; // never written by this run

@@ -1,6 +1,6 @@
 #include "engine/mesh/Mesh.h"
 
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -101,7 +101,7 @@ void Mesh::recalculateNormals() {
         out[ic] += n;
     }
     for (Vec3& n : normals_) {
-        const float sq = n.sqrMagnitude();
+        const float sq = n.lengthSquared();
         n = sq > 1e-10f ? n * (1.0f / std::sqrt(sq)) : Vec3{};
     }
     ++version_;
@@ -251,7 +251,7 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
 }
 
 namespace {
-const auto reg = registerComponent<MeshFilter>("MeshFilter");
+const auto reg = registerComponent<MeshHolder>("MeshHolder");
 const bool parserAdded = [] {
     SceneLoader::addAssetParser(Mesh::kAssetKind, [](const nlohmann::json& j, std::string& error) -> std::shared_ptr<Asset> {
         if (!j.is_string()) {

@@ -6,7 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/detail/World.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 
@@ -40,12 +40,12 @@ Bounds Collider::bounds() const {
 
 common::Vec3 Collider::closestPointOnBounds(common::Vec3 p) const { return bounds().closestPoint(p); }
 
-RigidBody* Collider::attachedRigidbody() const {
+RigidBody* Collider::attachedBody() const {
     if (record_) return record_->owner ? record_->owner->body : nullptr;
     // Not in a world: the body it would join.
     for (const Node* n = &node(); n; n = n->parent())
         if (auto* rb = n->getComponent<RigidBody>())
-            if (rb->isActiveAndEnabled()) return rb;
+            if (rb->isLive()) return rb;
     return nullptr;
 }
 
@@ -70,14 +70,14 @@ void CapsuleCollider::fields(FieldVisitor& v) {
 
 void MeshCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("sharedMesh", sharedMesh);
+    v.field("mesh", mesh);
     v.field("convex", convex);
 }
 
-Mesh* MeshCollider::mesh() const {
-    if (sharedMesh) return sharedMesh.get();
-    const auto* filter = node().getComponent<MeshFilter>();
-    return filter ? filter->mesh.get() : nullptr;
+Mesh* MeshCollider::meshInUse() const {
+    if (mesh) return mesh.get();
+    const auto* holder = node().getComponent<MeshHolder>();
+    return holder ? holder->mesh.get() : nullptr;
 }
 
 namespace {

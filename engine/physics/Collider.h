@@ -33,7 +33,7 @@ public:
     // The point of bounds() closest to p (p itself when inside).
     common::Vec3 closestPointOnBounds(common::Vec3 p) const;
     // The live rigid body that owns this collider (on this node or the nearest parent), or null.
-    RigidBody* attachedRigidbody() const;
+    RigidBody* attachedBody() const;
     // The physics layer of the collider's node, 0..31.
     int layer() const;
 

@@ -25,7 +25,7 @@ struct ContactPoint {
 struct Collision {
     Collider* collider = nullptr;   // the other side's collider
     Node* node = nullptr;           // the node of that collider
-    RigidBody* rigidbody = nullptr; // the body that owns that collider; null when static
+    RigidBody* body = nullptr;      // the body that owns that collider; null when static
     // The other side's velocity minus this side's, just before the step that made the
     // contact (world units per second).
     common::Vec3 relativeVelocity;

@@ -5,19 +5,19 @@
 
 namespace engine {
 
-// A collider shaped by a runtime mesh: `sharedMesh` when set, else the mesh of the node's
-// MeshFilter. Static and kinematic bodies collide with the exact triangles. A dynamic body
+// A collider shaped by a runtime mesh: `mesh` when set, else the mesh of the node's
+// MeshHolder. Static and kinematic bodies collide with the exact triangles. A dynamic body
 // (and any collider with `convex`) collides with the mesh's convex hull instead, as the
 // triangles of a moving body cannot be resolved reliably. The shape is rebuilt when the
 // collider becomes live and whenever the mesh's version changes. A mesh without triangles
 // is reported once and leaves the collider inert until the mesh gets triangles.
 class MeshCollider final : public Collider {
 public:
-    MeshRef sharedMesh;
+    MeshRef mesh;
     bool convex = false;
 
     // The mesh the collider uses now, or null.
-    Mesh* mesh() const;
+    Mesh* meshInUse() const;
 
     void fields(FieldVisitor& v) override;
 };

@@ -10,7 +10,7 @@ namespace {
 detail::World& worldOf(Scene& scene) { return scene.system<PhysicsWorld>().world(); }
 } // namespace
 
-bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RaycastHit& hit, float maxDistance,
+bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RayHit& hit, float maxDistance,
              std::uint32_t layerMask, TriggerQuery triggers) {
     return worldOf(scene).raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }

@@ -16,27 +16,35 @@ namespace physics {
 
 // A layer mask with every layer in it.
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+// The layer that ray casts look through unless their mask names it: put on it what should
+// collide but never stand in the way of a ray, such as scenery between a marker's ray and
+// the ground it looks for.
+constexpr int kRayBlindLayer = 2;
+// The layers a ray cast sees when it is given no mask: every layer but the ray-blind one.
+constexpr std::uint32_t kDefaultRaycastLayers = kAllLayers & ~(1u << kRayBlindLayer);
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Whether ray casts see trigger colliders.
 enum class TriggerQuery { Ignore, Collide };
 
-struct RaycastHit {
+struct RayHit {
     common::Vec3 point;          // world position of the hit
     common::Vec3 normal;         // unit surface normal at the hit, facing the ray
     float distance = 0.0f;       // from the ray's origin, world units
     Collider* collider = nullptr;
     Node* node = nullptr;        // the collider's node
-    RigidBody* rigidbody = nullptr; // the body owning the collider; null when static
+    RigidBody* body = nullptr;      // the body owning the collider; null when static
 };
 
 // The nearest collider hit by the ray from `origin` along `direction` (any length but zero)
 // within `maxDistance`, among colliders whose node layer is in `layerMask`. Triggers are
-// ignored unless asked for. Colliders added or moved since the last physics step are seen.
-// An unlimited ray ends 1,000,000 units from its origin.
+// ignored unless asked for, and so is a box, sphere, capsule or convex hull that the ray
+// starts inside (a body looking out from its own centre does not see itself). Colliders
+// added or moved since the last physics step are seen. An unlimited ray ends 1,000,000
+// units from its origin.
 // Returns false (and leaves `hit` untouched) when nothing is hit or the input is not finite.
-bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RaycastHit& hit,
-             float maxDistance = kInfinity, std::uint32_t layerMask = kAllLayers,
+bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RayHit& hit,
+             float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
              TriggerQuery triggers = TriggerQuery::Ignore);
 
 // The layer collision matrix of the scene's physics world: every pair of layers collides

@@ -23,7 +23,7 @@ void RigidBody::fields(FieldVisitor& v) {
     v.field("angularDrag", angularDrag_);
     v.field("useGravity", useGravity_);
     v.field("isKinematic", isKinematic_);
-    v.field("constraints", constraints_);
+    v.field("axisLocks", axisLocks_);
 }
 
 void RigidBody::onEnable() { detail::worldOf(*this).addBody(*this); }
@@ -58,8 +58,8 @@ void RigidBody::setKinematic(bool on) {
     if (record_) detail::worldOf(*this).rebuildBody(*record_);
 }
 
-void RigidBody::setConstraints(std::int32_t flags) {
-    constraints_ = flags;
+void RigidBody::setAxisLocks(std::int32_t flags) {
+    axisLocks_ = flags;
     if (record_) detail::worldOf(*this).applyMotionSettings(*record_);
 }
 
@@ -89,30 +89,26 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     record_->rb->activate(true);
 }
 
-void RigidBody::addForce(Vec3 force, ForceMode mode) {
+void RigidBody::addForce(Vec3 force, PushKind mode) {
     if (!acceptsVector(force, "force") || !record_ || inert_ || isKinematic_) return;
     btRigidBody& rb = *record_->rb;
     const btVector3 f = detail::toBt(force);
     switch (mode) {
-    case ForceMode::Force: rb.applyCentralForce(f); break;
-    case ForceMode::Acceleration: rb.applyCentralForce(f * mass_); break;
-    case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
+    case PushKind::Force: rb.applyCentralForce(f); break;
+    case PushKind::Impulse: rb.applyCentralImpulse(f); break;
+    case PushKind::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
     }
     rb.activate(true);
 }
 
-void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
+void RigidBody::addTorque(Vec3 torque, PushKind mode) {
     if (!acceptsVector(torque, "torque") || !record_ || inert_ || isKinematic_) return;
     btRigidBody& rb = *record_->rb;
     const btVector3 t = detail::toBt(torque);
-    // The world inertia tensor turns "whatever the mass" modes into torques.
-    const btMatrix3x3 inertia = rb.getInvInertiaTensorWorld().inverse();
     switch (mode) {
-    case ForceMode::Force: rb.applyTorque(t); break;
-    case ForceMode::Acceleration: rb.applyTorque(inertia * t); break;
-    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
+    case PushKind::Force: rb.applyTorque(t); break;
+    case PushKind::Impulse: rb.applyTorqueImpulse(t); break;
+    case PushKind::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
     }
     rb.activate(true);
 }

@@ -10,27 +10,27 @@ namespace engine {
 
 namespace detail { struct BodyRecord; class World; }
 
-// How addForce and addTorque change a body's motion.
-enum class ForceMode {
-    Force,          // momentum changes by force x step length (spread over the next step)
+// The three kinds of push that addForce and addTorque give a body.
+enum class PushKind {
+    Force,          // a continuous force: momentum changes by force x step length (spread over the next step)
     Impulse,        // instantaneous momentum change: dv = J / m
     VelocityChange, // instantaneous velocity change, whatever the mass
-    Acceleration,   // velocity changes by acceleration x step length, whatever the mass
 };
 
-// Axis locks for RigidBody::setConstraints; combine with |.
-enum RigidbodyConstraints : std::int32_t {
-    FreezeNone = 0,
-    FreezePositionX = 1 << 1,
-    FreezePositionY = 1 << 2,
-    FreezePositionZ = 1 << 3,
-    FreezeRotationX = 1 << 4,
-    FreezeRotationY = 1 << 5,
-    FreezeRotationZ = 1 << 6,
-    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
-    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
-    FreezeAll = FreezePosition | FreezeRotation,
-};
+// Axis locks of a body, for RigidBody::setAxisLocks; combine with |. A locked axis keeps
+// the body's world position along it, or its world rotation about it.
+namespace AxisLocks {
+inline constexpr std::int32_t None = 0;
+inline constexpr std::int32_t LockPositionX = 1 << 0;
+inline constexpr std::int32_t LockPositionY = 1 << 1;
+inline constexpr std::int32_t LockPositionZ = 1 << 2;
+inline constexpr std::int32_t LockRotationX = 1 << 3;
+inline constexpr std::int32_t LockRotationY = 1 << 4;
+inline constexpr std::int32_t LockRotationZ = 1 << 5;
+inline constexpr std::int32_t LockPosition = LockPositionX | LockPositionY | LockPositionZ;
+inline constexpr std::int32_t LockRotation = LockRotationX | LockRotationY | LockRotationZ;
+inline constexpr std::int32_t LockAll = LockPosition | LockRotation;
+} // namespace AxisLocks
 
 // A body simulated by the physics world. Its shape is made of the colliders on its node and
 // on the nodes below it that have no body of their own.
@@ -62,9 +62,9 @@ public:
     // May be switched at any time; a body made dynamic starts from rest.
     bool isKinematic() const { return isKinematic_; }
     void setKinematic(bool on);
-    // RigidbodyConstraints flags; frozen axes keep their position / rotation in world space.
-    std::int32_t constraints() const { return constraints_; }
-    void setConstraints(std::int32_t flags);
+    // AxisLocks flags; locked axes keep their position / rotation in world space.
+    std::int32_t axisLocks() const { return axisLocks_; }
+    void setAxisLocks(std::int32_t flags);
 
     // World units per second.
     common::Vec3 velocity() const;
@@ -74,8 +74,8 @@ public:
     void setAngularVelocity(common::Vec3 w);
 
     // Ignored by kinematic and inert bodies.
-    void addForce(common::Vec3 force, ForceMode mode = ForceMode::Force);
-    void addTorque(common::Vec3 torque, ForceMode mode = ForceMode::Force);
+    void addForce(common::Vec3 force, PushKind mode = PushKind::Force);
+    void addTorque(common::Vec3 torque, PushKind mode = PushKind::Force);
 
     // The body's world pose (its node's, as of the last physics step or teleport).
     common::Vec3 position() const;
@@ -107,7 +107,7 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
-    std::int32_t constraints_ = FreezeNone;
+    std::int32_t axisLocks_ = AxisLocks::None;
     bool inert_ = false;
     detail::BodyRecord* record_ = nullptr;
 };

@@ -52,7 +52,7 @@ void CanvasDrawer::draw(UISystem& ui) {
     for (Canvas* canvas : ui.canvasesInOrder()) {
         for (Graphic* g : ui.graphicsOf(*canvas)) {
             g->rebuildIfDirty();
-            const VertexHelper& mesh = g->mesh();
+            const VertexList& mesh = g->mesh();
             if (mesh.indices().empty()) continue;
             const bool wantsFont = g->texture() == Graphic::Texture::Font;
             if (wantsFont && !fontTexture_) continue;
@@ -61,9 +61,9 @@ void CanvasDrawer::draw(UISystem& ui) {
                 textured = wantsFont;
             }
             const Node& n = g->node();
-            const Matrix4 m = translationRotationScale(n.position(), n.rotation(), n.lossyScale());
+            const Matrix4 m = translationRotationScale(n.position(), n.rotation(), n.worldScale());
             const std::uint32_t first = batch_->vertexCount();
-            for (const UIVertex& v : mesh.vertices()) {
+            for (const GraphicVertex& v : mesh.vertices()) {
                 const common::Vec3 p = v.position;
                 const common::Vec3 world{m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
                                          m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13], 0.0f};

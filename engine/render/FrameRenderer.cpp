@@ -23,9 +23,9 @@ struct FrameRenderer::Parts {
 std::unique_ptr<FrameRenderer> FrameRenderer::create(ProcLoader loader, std::string& error) {
     if (!gl::load(loader, error)) return nullptr;
     const int version = gl::contextVersion();
-    if (version < 33) {
+    if (version < gl::kNeededVersion) {
         const auto* text = reinterpret_cast<const char*>(gl::api.GetString(GL_VERSION));
-        error = std::string("OpenGL 3.3 or newer is needed; this system offers ") + (text ? text : "an unknown version");
+        error = std::string(gl::kNeededName) + " or newer is needed; this system offers " + (text ? text : "an unknown version");
         return nullptr;
     }
     auto parts = std::make_unique<Parts>();

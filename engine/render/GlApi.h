@@ -1,9 +1,14 @@
 #pragma once
 
-// The OpenGL 3.3 core functions the renderer uses, loaded at run time through the
-// context's own loader (no loader library). Private to engine/render.
+// The OpenGL functions the renderer uses, loaded at run time through the context's own
+// loader (no loader library): OpenGL 3.3 core on the desktop, OpenGL ES 3.0 (WebGL2) in the
+// browser, which offers every one of them. Private to engine/render.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 
@@ -94,5 +99,13 @@ bool load(ProcLoader loader, std::string& error);
 
 // The context's version as major * 10 + minor (33 for 3.3), from GL_MAJOR/MINOR_VERSION.
 int contextVersion();
+
+#ifdef __EMSCRIPTEN__
+inline constexpr int kNeededVersion = 30;
+inline constexpr const char* kNeededName = "WebGL2 (OpenGL ES 3.0)";
+#else
+inline constexpr int kNeededVersion = 33;
+inline constexpr const char* kNeededName = "OpenGL 3.3";
+#endif
 
 } // namespace engine::gl

@@ -4,10 +4,21 @@
 
 namespace engine::gl {
 
+const char* shaderPreamble() {
+#ifdef __EMSCRIPTEN__
+    // WebGL2 has no default float precision in fragment shaders, nor any for shadow samplers.
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2DShadow;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
@@ -23,8 +34,7 @@ void main() {
 )";
 
 // Faces are lit from whichever side the eye sees, so open and drawn shapes look solid.
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kLitFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
 uniform int uUnlit;
@@ -43,8 +53,7 @@ void main() {
 }
 )";
 
-const char* kColorVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kColorVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uTransform;
@@ -57,8 +66,7 @@ void main() {
 }
 )";
 
-const char* kColorFragment = R"(#version 330 core
-in vec4 vColor;
+const char* kColorFragment = R"(in vec4 vColor;
 in vec2 vUv;
 uniform int uTextured;
 uniform sampler2D uTexture;
@@ -71,7 +79,8 @@ void main() {
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
     const GLuint shader = api.CreateShader(kind);
-    api.ShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {shaderPreamble(), source};
+    api.ShaderSource(shader, 2, parts, nullptr);
     api.CompileShader(shader);
     GLint ok = 0;
     api.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -19,6 +19,11 @@ struct ColorProgram {
     GLint transform = -1, textured = -1, texture = -1;
 };
 
+// The first lines of every shader: the GLSL version and, where the language wants them,
+// default precisions. Shader sources start after it, so that one source serves GLSL 3.30
+// core on the desktop and GLSL ES 3.00 in the browser.
+const char* shaderPreamble();
+
 // Both compile and link, or `error` holds the driver's message.
 bool buildLitProgram(LitProgram& out, std::string& error);
 bool buildColorProgram(ColorProgram& out, std::string& error);

@@ -1,6 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 
@@ -13,7 +13,7 @@ const auto reg = registerComponent<MeshRenderer>("MeshRenderer");
 } // namespace
 
 const Mesh* MeshRenderer::mesh() const {
-    const auto* filter = node().getComponent<MeshFilter>();
+    const auto* filter = node().getComponent<MeshHolder>();
     return filter ? filter->mesh.get() : nullptr;
 }
 

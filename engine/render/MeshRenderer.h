@@ -4,11 +4,11 @@
 
 namespace engine {
 
-// Draws the mesh of the MeshFilter on the same node with the node's world transform.
+// Draws the mesh of the MeshHolder on the same node with the node's world transform.
 // A mesh that changes is uploaded again on its next drawing (Mesh::version()).
 class MeshRenderer final : public Renderer {
 public:
-    // The mesh drawn: the MeshFilter's on this node, or null.
+    // The mesh drawn: the MeshHolder's on this node, or null.
     const Mesh* mesh() const;
     bool worldBounds(Bounds& out) const override;
 };

@@ -1,11 +1,12 @@
 #include "engine/render/SceneDrawer.h"
 
 #include "engine/camera/Camera.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RopeRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Node.h"
@@ -32,7 +33,7 @@ ColorRGBA times(ColorRGBA a, ColorRGBA b) { return {a.r * b.r, a.g * b.g, a.b * 
 Quat fromUpTo(Vec3 dir) {
     const float cosine = std::clamp(Vec3::dot(Vec3::up(), dir), -1.0f, 1.0f);
     Vec3 axis = Vec3::cross(Vec3::up(), dir);
-    if (axis.sqrMagnitude() < 1e-12f) return cosine > 0.0f ? Quat::identity() : Quat::angleAxis(180.0f, Vec3::right());
+    if (axis.lengthSquared() < 1e-12f) return cosine > 0.0f ? Quat::identity() : Quat::angleAxis(180.0f, Vec3::right());
     const float degrees = std::acos(cosine) * 57.2957795f;
     const Quat q = Quat::angleAxis(degrees, axis);
     // Whichever way round the axis convention turns, take the one that lands on dir.
@@ -45,7 +46,7 @@ void addRibbon(ColorBatch& batch, const std::vector<Vec3>& points, const std::ve
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const Vec3 a = points[i], b = points[i + 1];
         const Vec3 side = Vec3::cross(b - a, eye - (a + b) * 0.5f).normalized();
-        if (side.sqrMagnitude() == 0.0f) continue;
+        if (side.lengthSquared() == 0.0f) continue;
         const std::uint32_t first = batch.vertexCount();
         batch.add(a - side * (widths[i] * 0.5f), colors[i]);
         batch.add(a + side * (widths[i] * 0.5f), colors[i]);
@@ -79,13 +80,15 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
     api.Uniform3f(lit_.eye, eye.x, eye.y, eye.z);
     for (const Renderer* r : renderers.renderers()) {
         if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
-            const auto* filter = mr->node().getComponent<MeshFilter>();
+            const auto* filter = mr->node().getComponent<MeshHolder>();
             if (!filter) continue;
             const Node& n = mr->node();
-            drawMesh(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.lossyScale()),
-                     normalMatrix(n.rotation(), n.lossyScale()), mr->drawColor(), mr->material && mr->material->unlit);
+            drawMesh(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.worldScale()),
+                     normalMatrix(n.rotation(), n.worldScale()), mr->drawColor(), mr->material && mr->material->unlit);
         } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
             drawSkinned(*smr);
+        } else if (const auto* rope = dynamic_cast<const RopeRenderer*>(r)) {
+            drawRope(*rope);
         }
     }
 
@@ -122,21 +125,28 @@ void SceneDrawer::drawMesh(const std::shared_ptr<Mesh>& mesh, const Matrix4& mod
 void SceneDrawer::drawSkinned(const SkinnedMeshRenderer& r) {
     const ColorRGBA color = r.drawColor();
     const bool unlit = r.material && r.material->unlit;
-    const float t = r.thickness;
-    for (const auto& s : r.segments()) {
-        const Vec3 along = s.to - s.from;
-        const float length = along.magnitude();
-        if (length < 1e-6f) {
-            const Vec3 scale{t, t, t};
-            drawMesh(sphere_, translationRotationScale(s.from, Quat::identity(), scale),
-                     normalMatrix(Quat::identity(), scale), color, unlit);
-            continue;
-        }
-        const Quat rot = fromUpTo(along / length);
-        const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
-        drawMesh(cylinder_, translationRotationScale((s.from + s.to) * 0.5f, rot, scale), normalMatrix(rot, scale),
+    for (const auto& s : r.segments()) drawLimb(s.from, s.to, r.thickness, color, unlit);
+}
+
+void SceneDrawer::drawRope(const RopeRenderer& r) {
+    const ColorRGBA color = r.drawColor();
+    const bool unlit = r.material && r.material->unlit;
+    const auto& points = r.points();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) drawLimb(points[i], points[i + 1], r.thickness, color, unlit);
+}
+
+void SceneDrawer::drawLimb(Vec3 from, Vec3 to, float t, ColorRGBA color, bool unlit) {
+    const Vec3 along = to - from;
+    const float length = along.length();
+    if (length < 1e-6f) {
+        const Vec3 scale{t, t, t};
+        drawMesh(sphere_, translationRotationScale(from, Quat::identity(), scale), normalMatrix(Quat::identity(), scale),
                  color, unlit);
+        return;
     }
+    const Quat rot = fromUpTo(along / length);
+    const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
+    drawMesh(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), color, unlit);
 }
 
 void SceneDrawer::addLine(const LineRenderer& r, Vec3 eye) {

@@ -20,7 +20,7 @@ void SkinnedMeshRenderer::fields(FieldVisitor& v) {
 std::vector<SkinnedMeshRenderer::Segment> SkinnedMeshRenderer::segments() const {
     std::vector<const Node*> live;
     for (const auto& b : bones)
-        if (const Node* n = b.get(); n && n->activeInHierarchy()) live.push_back(n);
+        if (const Node* n = b.get(); n && n->isActive()) live.push_back(n);
     std::vector<Segment> out;
     for (const Node* n : live) {
         out.push_back({n->position(), n->position()});

@@ -105,7 +105,7 @@ Node* copyNodes(const Node& src, Scene& target, Node* parent, RemapTable& table,
     Node* n = target.createNode(src.name(), parent);
     n->setTag(src.tag());
     n->setLayer(src.layer());
-    n->setActive(src.activeSelf());
+    n->setActive(src.isActiveSelf());
     n->setLocalPosition(src.localPosition());
     n->setLocalRotation(src.localRotation());
     n->setLocalScale(src.localScale());

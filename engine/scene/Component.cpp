@@ -24,7 +24,7 @@ void Component::setEnabled(bool on) {
     updateLiveState();
 }
 
-bool Component::isActiveAndEnabled() const {
+bool Component::isLive() const {
     return live_ && enabled_ && !isDestroyed();
 }
 
@@ -35,7 +35,7 @@ const char* Component::typeName() const {
 void Component::updateLiveState() {
     const Scene& s = node_->scene();
     const bool shouldBeLive = s.live_ && s.suspendLive_ == 0 && enabled_ && !isDestroyed() &&
-                              !node_->isDestroyed() && node_->activeInHierarchy();
+                              !node_->isDestroyed() && node_->isActive();
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
     if (live_) {

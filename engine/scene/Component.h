@@ -3,6 +3,8 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <string>
+
 namespace engine {
 
 class Node;
@@ -31,10 +33,10 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled, node active in the hierarchy, not destroyed, in a running scene.
-    bool isActiveAndEnabled() const;
+    bool isLive() const;
     bool started() const { return started_; }
     // True when hooks other than start may be delivered.
-    bool receivesHooks() const { return started_ && isActiveAndEnabled(); }
+    bool receivesHooks() const { return started_ && isLive(); }
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;
@@ -42,11 +44,19 @@ public:
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
 
+    // Asked by the scene loader once every field of a scene file is set, before the scene
+    // runs: what this component cannot work without and the scene lacks ("no rigid body on
+    // this object"), or "" when nothing is missing. The loader refuses such a scene whole,
+    // naming the file, the object and this text. Not asked of templates, whose copies are
+    // asked inside the scene that copies them.
+    virtual std::string missingPiece() const { return {}; }
+
     // Script hooks.
     virtual void onStart() {}
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
     virtual void onTriggerEnter(Collider&) {}
+    // Every physics step of an overlap, the step of the enter included.
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}

@@ -22,7 +22,7 @@ Node::~Node() = default;
 
 void Node::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
-bool Node::activeInHierarchy() const {
+bool Node::isActive() const {
     for (const Node* n = this; n; n = n->parent_)
         if (!n->active_) return false;
     return true;
@@ -83,8 +83,8 @@ Quat Node::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
-Vec3 Node::lossyScale() const {
-    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
+Vec3 Node::worldScale() const {
+    return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_;
 }
 
 Vec3 Node::transformPoint(Vec3 local) const {
@@ -145,7 +145,7 @@ bool Node::setParent(Node* newParent, bool keepWorldPose) {
     if (newParent && newParent->isDestroyed()) return false;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
-    const Vec3 worldScale = lossyScale();
+    const Vec3 scaleBefore = worldScale();
 
     scene_->detachFromParent(this);
     parent_ = newParent;
@@ -155,8 +155,8 @@ bool Node::setParent(Node* newParent, bool keepWorldPose) {
         scene_->roots_.push_back(this);
     }
     if (keepWorldPose) {
-        const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3::one();
-        localScale_ = divide(worldScale, parentScale);
+        const Vec3 parentScale = newParent ? newParent->worldScale() : Vec3::one();
+        localScale_ = divide(scaleBefore, parentScale);
         setPosition(worldPos);
         setRotation(worldRot);
     }

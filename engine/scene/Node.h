@@ -32,8 +32,8 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer);
 
-    bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool isActiveSelf() const { return active_; }
+    bool isActive() const;
     void setActive(bool on);
 
     // Local transform.
@@ -49,7 +49,7 @@ public:
     // World transform.
     common::Vec3 position() const;
     common::Quat rotation() const;
-    common::Vec3 lossyScale() const;
+    common::Vec3 worldScale() const;
     common::Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setPosition(common::Vec3 p);
     void setRotation(common::Quat q);
@@ -116,7 +116,7 @@ public:
     // Depth first over this node and its descendants; inactive nodes are skipped unless
     // includeInactive (this node itself is always searched).
     template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
+    T* getComponentInSubtree(bool includeInactive = false) const {
         T* found = nullptr;
         walk(includeInactive, [&](const Node& n) {
             if (!found) found = n.getComponent<T>();
@@ -125,7 +125,7 @@ public:
         return found;
     }
     template <class T>
-    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> getComponentsInSubtree(bool includeInactive = false) const {
         std::vector<T*> out;
         walk(includeInactive, [&](const Node& n) {
             for (T* t : n.getComponents<T>()) out.push_back(t);
@@ -135,7 +135,7 @@ public:
     }
     // This node, then its parents up to the root.
     template <class T>
-    T* getComponentInParent() const {
+    T* getComponentInAncestors() const {
         for (const Node* n = this; n; n = n->parent_)
             if (T* t = n->getComponent<T>()) return t;
         return nullptr;
@@ -161,7 +161,7 @@ private:
 
     Scene* scene_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_; // empty: no tag
     int layer_ = 0;
     bool active_ = true;
     common::Vec3 localPosition_;

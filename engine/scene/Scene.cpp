@@ -139,7 +139,7 @@ void Scene::runStarts() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (c->isDestroyed() || c->started_) continue;
-        if (!c->isActiveAndEnabled()) {
+        if (!c->isLive()) {
             pendingStart_[kept++] = c; // starts when it first becomes live
             continue;
         }

@@ -122,6 +122,19 @@ private:
     std::unordered_map<std::string, Node*> byId_;
 };
 
+// Names that our scene files used before the engine's vocabulary was settled. They are
+// refused like any unknown name, but the message gives the name that replaced them.
+std::string renamedHint(const std::string& old) {
+    static const std::unordered_map<std::string, std::string> renamed = {
+        {"MeshFilter", "MeshHolder"},
+        {"constraints", "axisLocks (with bits of its own: position x 1, y 2, z 4, rotation x 8, y 16, z 32)"},
+        {"sharedMesh", "mesh"},
+        {"sizeDelta", "sizeOffset"},
+    };
+    const auto it = renamed.find(old);
+    return it == renamed.end() ? "" : " (it is now " + it->second + ")";
+}
+
 // Applies a component's JSON object to its fields; every key must name a field.
 class JsonReader final : public FieldVisitor {
 public:
@@ -131,7 +144,7 @@ public:
     void finish() {
         for (auto it = obj_.begin(); it != obj_.end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
-            if (!seen_.count(it.key())) where_.fail(it.key(), "no such field");
+            if (!seen_.count(it.key())) where_.fail(it.key(), "no such field" + renamedHint(it.key()));
         }
     }
 
@@ -409,7 +422,7 @@ private:
         const std::string type = cs["type"];
         where.component = type;
         const auto* entry = ComponentRegistry::instance().find(type);
-        if (!entry) where.fail("", "unknown component type");
+        if (!entry) where.fail("", "unknown component type" + renamedHint(type));
         Component* c = nullptr;
         const auto match = std::find_if(copied.begin(), copied.end(), [entry](Component* existing) {
             return ComponentRegistry::instance().find(typeid(*existing)) == entry;
@@ -455,6 +468,41 @@ std::string readFile(const std::string& path, std::string& error) {
     return s.str();
 }
 
+// The node's place in its scene, "Climber/HandR", as load messages name objects.
+std::string pathOf(const Node& n) {
+    return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name();
+}
+
+// The first piece that a component of the scene says the scene lacks, as a load message,
+// or "" when every component has what it needs.
+std::string firstMissingPiece(const Node& n, const std::string& file) {
+    for (const auto& c : n.components()) {
+        const std::string what = c->missingPiece();
+        if (!what.empty())
+            return file + ": object '" + pathOf(n) + "', component '" + c->typeName() + "': " + what;
+    }
+    for (const Node* child : n.children()) {
+        std::string message = firstMissingPiece(*child, file);
+        if (!message.empty()) return message;
+    }
+    return {};
+}
+
+SceneLoader::Result parseAndBuild(const std::string& text, const std::string& file, const std::string& sceneName,
+                                  Runtime* runtime) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double is refused as out of range.
+        return {nullptr, file + ": not valid JSON: " + e.what()};
+    }
+    auto scene = std::make_unique<Scene>(sceneName, runtime);
+    std::string error = SceneLoader::build(doc, file, *scene);
+    if (!error.empty()) return {nullptr, error};
+    return {std::move(scene), {}};
+}
+
 } // namespace
 
 std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
@@ -470,17 +518,13 @@ std::string SceneLoader::build(const json& doc, const std::string& file, Scene& 
 
 SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
                                                    const std::string& sceneName, Runtime* runtime) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        // Not only syntax: a number too large for a double is refused as out of range.
-        return {nullptr, file + ": not valid JSON: " + e.what()};
+    Result result = parseAndBuild(text, file, sceneName, runtime);
+    if (!result.scene) return result;
+    for (const Node* root : result.scene->roots()) {
+        std::string missing = firstMissingPiece(*root, file);
+        if (!missing.empty()) return {nullptr, std::move(missing)};
     }
-    auto scene = std::make_unique<Scene>(sceneName, runtime);
-    std::string error = build(doc, file, *scene);
-    if (!error.empty()) return {nullptr, error};
-    return {std::move(scene), {}};
+    return result;
 }
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
@@ -557,7 +601,8 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
     std::string text = readFile(path->string(), error);
     if (!error.empty()) return nullptr;
     loadingTemplates().insert(name);
-    auto result = SceneLoader::loadSceneFromText(text, path->string(), name, nullptr);
+    // A template's pieces may be missing on their own: a copy is checked in its scene.
+    auto result = parseAndBuild(text, path->string(), name, nullptr);
     loadingTemplates().erase(name);
     if (!result.scene) {
         error = result.error;

@@ -14,7 +14,9 @@ class Runtime;
 class Scene;
 
 // Reads scenes and templates from JSON. A bad file is refused whole, with one message that
-// names the file, the object and the field; nothing is half-loaded.
+// names the file, the object and the field; nothing is half-loaded. A scene is also refused
+// when one of its components says it lacks a piece it cannot work without
+// (Component::missingPiece), before anything in it runs.
 //
 // File format:
 //   {"title": "Balloon Ride", "order": 20,   // how a stage menu shows the scene (both optional)

@@ -37,12 +37,12 @@ void Canvas::placeOverScreen() {
         rt->setAnchorMin({0.5f, 0.5f});
         rt->setAnchorMax({0.5f, 0.5f});
         rt->setPivot({0.5f, 0.5f});
-        rt->setSizeDelta(screen.size());
+        rt->setSizeOffset(screen.size());
     }
     const common::Vec3 centre{screen.center().x, screen.center().y, 0.0f};
     if (node().position() != centre) node().setPosition(centre);
     if (node().rotation() != common::Quat::identity()) node().setRotation(common::Quat::identity());
-    if (node().lossyScale() != common::Vec3::one()) node().setLocalScale(common::Vec3::one());
+    if (node().worldScale() != common::Vec3::one()) node().setLocalScale(common::Vec3::one());
 }
 
 } // namespace engine

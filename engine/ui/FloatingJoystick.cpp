@@ -15,12 +15,12 @@ const auto reg = registerComponent<FloatingJoystick>("FloatingJoystick");
 constexpr int kDiscSegments = 40;
 constexpr float kHandleShare = 0.45f; // handle radius over the base radius
 
-void addDisc(VertexHelper& vh, common::Vec3 centre, float r, common::ColorBytes color) {
-    const int first = vh.currentVertCount();
-    vh.addVert(centre, color, {0.5f, 0.5f});
+void addDisc(VertexList& vh, common::Vec3 centre, float r, common::ColorBytes color) {
+    const int first = vh.vertexCount();
+    vh.addVertex(centre, color, {0.5f, 0.5f});
     for (int i = 0; i < kDiscSegments; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kDiscSegments;
-        vh.addVert(centre + common::Vec3{std::cos(a) * r, std::sin(a) * r, 0.0f}, color, {0.5f, 0.5f});
+        vh.addVertex(centre + common::Vec3{std::cos(a) * r, std::sin(a) * r, 0.0f}, color, {0.5f, 0.5f});
     }
     for (int i = 0; i < kDiscSegments; ++i)
         vh.addTriangle(first, first + 1 + i, first + 1 + (i + 1) % kDiscSegments);
@@ -44,20 +44,20 @@ void FloatingJoystick::onPointerDown(const PointerEvent& e) {
     shown_ = true;
     base_ = e.position;
     input_ = {};
-    setVerticesDirty();
+    markVerticesForRebuild();
 }
 
 void FloatingJoystick::onPointerDrag(const PointerEvent& e) {
     if (!shown_) return;
     Vec2 offset = e.position - base_;
-    const float length = offset.magnitude();
+    const float length = offset.length();
     if (radius <= 0.0f) {
         input_ = {};
     } else {
         if (length > radius) offset = offset * (radius / length);
         input_ = offset / radius;
     }
-    setVerticesDirty();
+    markVerticesForRebuild();
 }
 
 void FloatingJoystick::onPointerUp(const PointerEvent&) { release(); }
@@ -65,10 +65,10 @@ void FloatingJoystick::onPointerUp(const PointerEvent&) { release(); }
 void FloatingJoystick::release() {
     shown_ = false;
     input_ = {};
-    setVerticesDirty();
+    markVerticesForRebuild();
 }
 
-void FloatingJoystick::onPopulateMesh(VertexHelper& vh) {
+void FloatingJoystick::onPopulateMesh(VertexList& vh) {
     vh.clear();
     if (!shown_) return;
     // The mesh is in the node's local units; the base and handle are known on the screen.

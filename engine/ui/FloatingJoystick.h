@@ -25,7 +25,7 @@ public:
     void onPointerDown(const PointerEvent& e) override;
     void onPointerDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
-    void onPopulateMesh(VertexHelper& vh) override;
+    void onPopulateMesh(VertexList& vh) override;
 
     float horizontal() const { return input_.x; }
     float vertical() const { return input_.y; }

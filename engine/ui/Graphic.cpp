@@ -30,21 +30,21 @@ void Graphic::onDisable() {
 
 void Graphic::setColor(common::ColorRGBA c) {
     color_ = c;
-    setVerticesDirty();
+    markVerticesForRebuild();
 }
 
 void Graphic::setAlpha(float a) {
     color_.a = a;
-    setVerticesDirty();
+    markVerticesForRebuild();
 }
 
-void Graphic::onPopulateMesh(VertexHelper& vh) {
+void Graphic::onPopulateMesh(VertexList& vh) {
     vh.clear();
     addRectQuad(vh);
 }
 
 void Graphic::rebuildIfDirty() {
-    if (!dirty_ || !isActiveAndEnabled()) return;
+    if (!dirty_ || !isLive()) return;
     dirty_ = false;
     mesh_.clear();
     onPopulateMesh(mesh_);
@@ -52,13 +52,13 @@ void Graphic::rebuildIfDirty() {
 
 RectTransform* Graphic::rectTransform() const { return node().getComponent<RectTransform>(); }
 
-Canvas* Graphic::canvas() const { return node().getComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const { return node().getComponentInAncestors<Canvas>(); }
 
-void Graphic::addRectQuad(VertexHelper& vh) const {
+void Graphic::addRectQuad(VertexList& vh) const {
     const RectTransform* rt = rectTransform();
     if (!rt) return;
     const Rect r = rt->rect();
-    UIVertex corners[4];
+    GraphicVertex corners[4];
     const common::Vec2 at[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     const common::Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (int i = 0; i < 4; ++i) {

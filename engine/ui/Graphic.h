@@ -2,7 +2,7 @@
 
 #include "common/Color.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/VertexHelper.h"
+#include "engine/ui/VertexList.h"
 
 namespace engine {
 
@@ -30,15 +30,15 @@ public:
     void setAlpha(float a);
 
     // Requests a rebuild of the vertices before the canvas is drawn next.
-    void setVerticesDirty() { dirty_ = true; }
+    void markVerticesForRebuild() { dirty_ = true; }
     bool verticesDirty() const { return dirty_; }
 
     // Fills the vertex list; the default is the RectTransform's rectangle in the colour.
-    virtual void onPopulateMesh(VertexHelper& vh);
+    virtual void onPopulateMesh(VertexList& vh);
     // Rebuilds the vertices now when they are dirty and the graphic is live.
     void rebuildIfDirty();
     // The vertices as last built.
-    const VertexHelper& mesh() const { return mesh_; }
+    const VertexList& mesh() const { return mesh_; }
 
     // What the vertices' uv0 samples: nothing (plain colour) or the font's glyph atlas.
     enum class Texture { None, Font };
@@ -51,12 +51,12 @@ public:
 
 protected:
     // The RectTransform's rectangle as a quad in the colour; nothing without one.
-    void addRectQuad(VertexHelper& vh) const;
+    void addRectQuad(VertexList& vh) const;
 
     common::ColorRGBA color_;
 
 private:
-    VertexHelper mesh_;
+    VertexList mesh_;
     bool dirty_ = true;
 };
 

@@ -22,7 +22,7 @@ void RectTransform::fields(FieldVisitor& v) {
     v.field("anchorMax", anchorMax_);
     v.field("pivot", pivot_);
     v.field("anchoredPosition", anchoredPosition_);
-    v.field("sizeDelta", sizeDelta_);
+    v.field("sizeOffset", sizeOffset_);
 }
 
 void RectTransform::onEnable() {
@@ -44,7 +44,7 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    const Vec2 size = times(parentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    const Vec2 size = times(parentRect().size(), anchorMax_ - anchorMin_) + sizeOffset_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
@@ -99,9 +99,9 @@ void RectTransform::setAnchoredPosition(Vec2 p) {
     writeNodePosition();
 }
 
-void RectTransform::setSizeDelta(Vec2 s) {
+void RectTransform::setSizeOffset(Vec2 s) {
     anchoredPosition_ = anchoredPosition();
-    sizeDelta_ = s;
+    sizeOffset_ = s;
     writeNodePosition();
 }
 

@@ -13,7 +13,7 @@ namespace engine {
 // reference pixels: the node's world position is the element's pivot on the screen.
 //
 // The anchors (0..1 of the parent's rectangle) give the reference point or stretch area;
-// `anchoredPosition` is the pivot's offset from it; `sizeDelta` is the size beyond the
+// `anchoredPosition` is the pivot's offset from it; `sizeOffset` is the size beyond the
 // stretch (the plain size when both anchors coincide); `pivot` (0..1 of the own rectangle)
 // is the point that the position places.
 //
@@ -30,12 +30,12 @@ public:
     common::Vec2 anchorMax() const { return anchorMax_; }
     common::Vec2 pivot() const { return pivot_; }
     common::Vec2 anchoredPosition() const;
-    common::Vec2 sizeDelta() const { return sizeDelta_; }
+    common::Vec2 sizeOffset() const { return sizeOffset_; }
     void setAnchorMin(common::Vec2 a);
     void setAnchorMax(common::Vec2 a);
     void setPivot(common::Vec2 p);
     void setAnchoredPosition(common::Vec2 p);
-    void setSizeDelta(common::Vec2 s);
+    void setSizeOffset(common::Vec2 s);
 
     // The element's rectangle in its own node's local units, relative to the pivot.
     Rect rect() const;
@@ -60,7 +60,7 @@ private:
     common::Vec2 anchorMax_{0.5f, 0.5f};
     common::Vec2 pivot_{0.5f, 0.5f};
     common::Vec2 anchoredPosition_;
-    common::Vec2 sizeDelta_{100.0f, 100.0f};
+    common::Vec2 sizeOffset_{100.0f, 100.0f};
     // The node's transform version right after our last write; unset before the first.
     std::optional<std::uint32_t> syncedVersion_;
 };

@@ -20,10 +20,10 @@ void Text::fields(FieldVisitor& v) {
 void Text::setText(std::string t) {
     if (t == text_) return;
     text_ = std::move(t);
-    setVerticesDirty();
+    markVerticesForRebuild();
 }
 
-void Text::onPopulateMesh(VertexHelper& vh) {
+void Text::onPopulateMesh(VertexList& vh) {
     vh.clear();
     const Font* font = Font::standard();
     if (!font || text_.empty() || fontSize <= 0.0f) return;
@@ -42,7 +42,7 @@ void Text::onPopulateMesh(VertexHelper& vh) {
     for (const Font::Quad& q : quads) {
         const float x0 = penX + q.min.x, x1 = penX + q.max.x;
         const float y0 = baseline + q.min.y, y1 = baseline + q.max.y;
-        UIVertex corners[4];
+        GraphicVertex corners[4];
         corners[0].position = {x0, y0, 0};
         corners[0].uv0 = {q.uvMin.x, q.uvMax.y};
         corners[1].position = {x0, y1, 0};
@@ -51,7 +51,7 @@ void Text::onPopulateMesh(VertexHelper& vh) {
         corners[2].uv0 = {q.uvMax.x, q.uvMin.y};
         corners[3].position = {x1, y0, 0};
         corners[3].uv0 = {q.uvMax.x, q.uvMax.y};
-        for (UIVertex& v : corners) v.color = color;
+        for (GraphicVertex& v : corners) v.color = color;
         vh.addQuad(corners);
     }
 }

@@ -21,7 +21,7 @@ public:
     // Sets the text (UTF-8) and has the label redrawn.
     void setText(std::string t);
 
-    void onPopulateMesh(VertexHelper& vh) override;
+    void onPopulateMesh(VertexList& vh) override;
     Texture texture() const override { return Texture::Font; }
 
 private:

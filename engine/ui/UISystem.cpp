@@ -30,7 +30,7 @@ bool handlesPointer(const Component& c) {
 // Depth first in child order over active nodes; nested canvases are left to themselves.
 template <class F>
 void walkCanvas(const Node& node, const Node& root, F&& visit) {
-    if (!node.activeSelf()) return;
+    if (!node.isActiveSelf()) return;
     if (&node != &root && node.getComponent<Canvas>()) return;
     visit(node);
     for (const Node* child : node.children()) walkCanvas(*child, root, visit);
@@ -59,7 +59,7 @@ std::vector<Graphic*> UISystem::graphicsOf(const Canvas& canvas) const {
     std::vector<Graphic*> out;
     walkCanvas(canvas.node(), canvas.node(), [&](const Node& n) {
         for (Graphic* g : n.getComponents<Graphic>())
-            if (g->isActiveAndEnabled()) out.push_back(g);
+            if (g->isLive()) out.push_back(g);
     });
     return out;
 }
@@ -89,7 +89,7 @@ Graphic* UISystem::raycast(Vec2 screen) const {
 Node* UISystem::handlerFor(Node& element) {
     for (Node* n = &element; n; n = n->parent())
         for (const auto& c : n->components())
-            if (!c->isDestroyed() && c->isActiveAndEnabled() && handlesPointer(*c)) return n;
+            if (!c->isDestroyed() && c->isLive() && handlesPointer(*c)) return n;
     return nullptr;
 }
 

@@ -11,7 +11,7 @@ TEST(CommandLine, ReadsTheWholeContract) {
     auto cl = CommandLine::parse({"--scene", "Stage_3", "--headless", "--frames", "60", "--input", "tap.txt",
                                   "--data-dir", "/tmp/d", "--seed", "7", "--trace", "t.jsonl", "--watch",
                                   "Player,Axe.WeaponController,,", "--log", "l.txt", "--screenshot", "s.png",
-                                  "--size", "540x960"},
+                                  "--size", "540x960", "--quiet"},
                                  error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->scene, "Stage_3");
@@ -27,6 +27,7 @@ TEST(CommandLine, ReadsTheWholeContract) {
     EXPECT_EQ(cl->screenshotFile, "s.png");
     EXPECT_EQ(cl->width, 540);
     EXPECT_EQ(cl->height, 960);
+    EXPECT_TRUE(cl->quiet);
 
     auto defaults = CommandLine::parse({}, error);
     ASSERT_TRUE(defaults);
@@ -34,6 +35,7 @@ TEST(CommandLine, ReadsTheWholeContract) {
     EXPECT_EQ(defaults->frames, 600);
     EXPECT_FALSE(defaults->framesGiven);
     EXPECT_FALSE(defaults->headless);
+    EXPECT_FALSE(defaults->quiet);
     EXPECT_TRUE(CommandLine::parse({"--list-scenes"}, error)->listScenes);
 }
 

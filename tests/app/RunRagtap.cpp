@@ -24,16 +24,17 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-std::pair<std::string, std::string> softwareGlLeakCheck() {
-    const fs::path suppressions = fs::path(RAGTAP_TEST_DATA).parent_path() / "drawn" / "lsan-software-gl.supp";
-    return {"LSAN_OPTIONS", "use_tls=0:suppressions=" + suppressions.string()};
-}
-
 RagtapRun runRagtap(const std::vector<std::string>& args, const fs::path& workDir,
                     const std::vector<std::pair<std::string, std::string>>& env) {
+    return runRagtapUnder({}, args, workDir, env);
+}
+
+RagtapRun runRagtapUnder(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                         const fs::path& workDir, const std::vector<std::pair<std::string, std::string>>& env) {
     const fs::path outFile = workDir / "stdout.txt";
     const fs::path errFile = workDir / "stderr.txt";
-    std::vector<std::string> argv{RAGTAP_BINARY};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(RAGTAP_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
 
     const pid_t child = fork();
@@ -47,7 +48,7 @@ RagtapRun runRagtap(const std::vector<std::string>& args, const fs::path& workDi
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);
-        execv(raw[0], raw.data());
+        execvp(raw[0], raw.data());
         _exit(127);
     }
     RagtapRun run;

@@ -18,11 +18,9 @@ struct RagtapRun {
 // goes through files in `workDir`, which must exist.
 RagtapRun runRagtap(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                     const std::vector<std::pair<std::string, std::string>>& env = {});
+// The same, started through `launcher` (a program on PATH and its arguments, e.g. xvfb-run).
+RagtapRun runRagtapUnder(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+                         const std::filesystem::path& workDir,
+                         const std::vector<std::pair<std::string, std::string>>& env = {});
 
 std::string readFile(const std::filesystem::path& p);
-
-// The environment a run that draws a screenshot needs under the leak checker: the software GL
-// driver's threads can leave a dynamic TLS block whose bounds are garbage, and scanning it
-// crashes the checker at exit. Thread-local storage is left out of the scan (and the loader's
-// state, seen only from there, suppressed); leaks are still looked for everywhere else.
-std::pair<std::string, std::string> softwareGlLeakCheck();

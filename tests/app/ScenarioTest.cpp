@@ -1,6 +1,7 @@
 // The ragtap executable played through its command line: exit statuses, messages, traces.
 
 #include "app/RunRagtap.h"
+#include "engine/core/Input.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +61,7 @@ TEST_F(Scenario, ListsTheScenes) {
     EXPECT_NE(std::find(names.begin(), names.end(), "menu"), names.end()) << run.out;
 
     run = runRagtap({"--list-scenes"}, dir, {{"RAGTAP_ASSETS", kTestAssets}});
-    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_type", "half",
+    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_needs", "bad_type", "half",
                                                         "plain", "planks", "second"}));
 }
 
@@ -68,7 +69,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     const fs::path trace = dir / "trace.jsonl";
     const fs::path log = dir / "log.txt";
     const RagtapRun run = play({"--scene", "plain", "--frames", "60", "--trace", trace.string(), "--watch",
-                                "Ball,Shadow,Nobody,Floor.MeshFilter", "--log", log.string()},
+                                "Ball,Shadow,Nobody,Floor.MeshHolder,Nobody,Ball.NoSuchPart", "--log", log.string()},
                                {{"RAGTAP_ASSETS", kTestAssets}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto traced = lines(readFile(trace));
@@ -82,21 +83,50 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
         EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]"));
         EXPECT_EQ(objects["Ball"]["rot"], nlohmann::json::parse("[0.0, 0.0, 0.0, 1.0]"));
         EXPECT_EQ(objects["Ball"]["active"], true);
-        EXPECT_EQ(objects["Floor"]["MeshFilter"]["mesh"], "plane");
+        EXPECT_EQ(objects["Floor"]["MeshHolder"]["mesh"], "plane");
     }
     EXPECT_EQ(traced[0].substr(0, 44), R"({"step":1,"objects":{"Ball":{"pos":[1.0,2.0,)") << traced[0];
     const auto logged = lines(readFile(log));
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged[0], "0 INFO scene 'plain' loaded");
+    // Each watch that found nothing is named once, whatever the number of steps.
+    EXPECT_EQ(run.errLines(), (std::vector<std::string>{
+                                  "ragtap: --watch Ball.NoSuchPart: 'Ball' never had a NoSuchPart",
+                                  "ragtap: --watch Nobody: no node of that name in any traced step"}));
+}
+
+TEST_F(Scenario, QuietLeavesOutTheTraceLinesAndKeepsEveryOtherLine) {
+    // The boat logs "FE" on every step it floats: the loudest trace of the stages.
+    std::ofstream(dir / "input.txt") << "0 down 540 400\n1 move 540 550\n";
+    auto logOf = [&](bool quiet) {
+        std::vector<std::string> args{"--scene", "boat", "--frames", "90", "--input", (dir / "input.txt").string(),
+                                      "--log", (dir / "log.txt").string()};
+        if (quiet) args.push_back("--quiet");
+        const RagtapRun run = play(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "") << "trace lines are for the log file, not for standard error";
+        return lines(readFile(dir / "log.txt"));
+    };
+    const auto full = logOf(false);
+    const auto quiet = logOf(true);
+    std::vector<std::string> untraced;
+    for (const auto& l : full)
+        if (l.find(" TRACE ") == std::string::npos) untraced.push_back(l);
+    const auto fe = std::count_if(full.begin(), full.end(), [](const std::string& l) { return l.ends_with(" TRACE FE"); });
+    EXPECT_GT(fe, 50) << "the boat should trace FE on every step it floats";
+    EXPECT_EQ(quiet, untraced);
+    EXPECT_NE(std::find(quiet.begin(), quiet.end(), "0 INFO analytics event Start_Stage1"), quiet.end());
 }
 
 TEST_F(Scenario, ABadSceneFileStopsTheStartWithOneMessageAndStatusTwo) {
     struct Case { const char* scene; const char* message; };
     const Case cases[] = {
         {"bad_component", "bad_component.json: object 'Spinner', component 'NoSuchThing': unknown component type"},
-        {"bad_field", "bad_field.json: object 'Floor', component 'MeshFilter', field 'mesj': no such field"},
-        {"bad_type", "bad_type.json: object 'Floor', component 'MeshFilter', field 'mesh': expected the name of a primitive mesh"},
+        {"bad_field", "bad_field.json: object 'Floor', component 'MeshHolder', field 'mesj': no such field"},
+        {"bad_type", "bad_type.json: object 'Floor', component 'MeshHolder', field 'mesh': expected the name of a primitive mesh"},
         {"bad_json", "bad_json.json: not valid JSON"},
+        {"bad_needs", "bad_needs.json: object 'Course/T1', component 'TranpoController': the scene has no object "
+                      "'bananax' with a JumperController"},
         {"nope", "no scene named 'nope'"},
     };
     for (const Case& c : cases) {
@@ -153,6 +183,93 @@ TEST_F(Scenario, ABadCommandLineGetsTheUsageAndStatusTwo) {
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.err.find("usage: ragtap"), std::string::npos) << run.err;
     }
+}
+
+// A path battle: its opponent throws on random countdowns, so the seed matters too.
+const char* kBattleTaps = "# taps at odd spots, a second down while held, an up while up\n"
+                          "5 down 540.25 700.125\n6 up\n"
+                          "70 down 333.3 1200.7\n71 down 334.5 1201\n73 up\n74 up\n"
+                          "150 down 1023.4567 100\n150 move 101.53125 99.75\n150 up\n";
+
+std::vector<engine::InputEvent> eventsOf(const fs::path& script) {
+    std::string error;
+    auto parsed = engine::InputScript::load(script.string(), error);
+    EXPECT_TRUE(parsed) << error;
+    return parsed ? parsed->events : std::vector<engine::InputEvent>{};
+}
+
+TEST_F(Scenario, ARecordedSessionReplaysToTheSameTraceByteForByte) {
+    std::ofstream(dir / "taps.txt") << kBattleTaps;
+    std::ofstream(dir / "rec.txt") << "an older recording, replaced only once the new one is whole\n";
+    const std::vector<std::string> common{"--scene", "path_battle", "--frames", "300", "--seed", "5", "--watch",
+                                          "Thrower,EnemyThrower,Weapon"};
+    auto withCommon = [&](std::vector<std::string> args) {
+        args.insert(args.end(), common.begin(), common.end());
+        return args;
+    };
+    RagtapRun run = play(withCommon({"--input", (dir / "taps.txt").string(), "--record", (dir / "rec.txt").string(),
+                                     "--trace", (dir / "played.jsonl").string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string recording = readFile(dir / "rec.txt");
+    EXPECT_EQ(lines(recording).at(0), "# --scene path_battle --seed 5 --frames 300");
+    // Every event as it was fed, the ones that change nothing included.
+    const auto played = eventsOf(dir / "taps.txt");
+    const auto recorded = eventsOf(dir / "rec.txt");
+    ASSERT_EQ(recorded.size(), played.size()) << recording;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        EXPECT_EQ(recorded[i].frame, played[i].frame) << i;
+        EXPECT_EQ(recorded[i].kind, played[i].kind) << i;
+        EXPECT_EQ(recorded[i].position.x, played[i].position.x) << i;
+        EXPECT_EQ(recorded[i].position.y, played[i].position.y) << i;
+    }
+
+    run = play(withCommon({"--input", (dir / "rec.txt").string(), "--trace", (dir / "replayed.jsonl").string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = readFile(dir / "played.jsonl");
+    EXPECT_EQ(lines(trace).size(), 250u);
+    EXPECT_TRUE(trace == readFile(dir / "replayed.jsonl")) << "the replay left the recorded run";
+}
+
+TEST_F(Scenario, AWindowedSessionIsRecordedOnTheHeadlessClock) {
+    // Under a virtual display the window is real; a recording keeps its frames to 1/60 s,
+    // so the headless replay runs the same physics steps as the session did.
+    std::ofstream(dir / "taps.txt") << kBattleTaps;
+    const fs::path suppressions = fs::path(RAGTAP_TEST_DATA).parent_path() / "render" / "lsan-system-libraries.supp";
+    RagtapRun run = runRagtapUnder({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"},
+                                   {"--scene", "path_battle", "--frames", "200", "--seed", "2", "--data-dir",
+                                    (dir / "data").string(), "--input", (dir / "taps.txt").string(), "--record",
+                                    (dir / "rec.txt").string(), "--trace", (dir / "played.jsonl").string(),
+                                    "--watch", "Thrower,EnemyThrower,Weapon"},
+                                   dir, {{"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("running headless"), std::string::npos) << run.err;
+    EXPECT_EQ(lines(readFile(dir / "rec.txt")).at(0), "# --scene path_battle --seed 2 --frames 200");
+    run = play({"--scene", "path_battle", "--frames", "200", "--seed", "2", "--input", (dir / "rec.txt").string(),
+                "--trace", (dir / "replayed.jsonl").string(), "--watch", "Thrower,EnemyThrower,Weapon"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(readFile(dir / "played.jsonl") == readFile(dir / "replayed.jsonl"));
+}
+
+TEST_F(Scenario, ARecordingThatCannotBeWrittenEndsWithStatusOneAndDeletesNothing) {
+    // Nowhere to put it: found before the run.
+    RagtapRun run = play({"--frames", "5", "--record", (dir / "missing" / "rec.txt").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write the recording"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    // A folder in the way: the rename fails at the end; the folder and what is in it stay,
+    // and the temporary file goes.
+    fs::create_directories(dir / "taken");
+    std::ofstream(dir / "taken" / "keep.txt") << "mine";
+    run = play({"--frames", "5", "--record", (dir / "taken").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write the recording"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir / "taken" / "keep.txt"), "mine");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"data", "stderr.txt", "stdout.txt", "taken"}));
 }
 
 } // namespace

@@ -45,9 +45,9 @@ protected:
         blade(axe)->isFire = 1;
     }
     static engine::RigidBody* body(engine::Node* axe) { return axe->getComponent<engine::RigidBody>(); }
-    static AxeController* blade(engine::Node* axe) { return axe->getComponentInChildren<AxeController>(); }
+    static AxeController* blade(engine::Node* axe) { return axe->getComponentInSubtree<AxeController>(); }
     static bool trailShown(engine::Node* axe) {
-        return axe->getComponent<WeaponController>()->tr->node().activeInHierarchy();
+        return axe->getComponent<WeaponController>()->tr->node().isActive();
     }
     // True when the blade has turned `degrees` about its own x since it was made.
     static bool bladeTurned(engine::Node* axe, float degrees) {

@@ -13,7 +13,7 @@
 // physics step per frame so that tests count in steps as the game does.
 class BattleWorld {
 public:
-    explicit BattleWorld(std::uint64_t seed = 1) : rt(engine::Runtime::Options{{}, seed}) {}
+    explicit BattleWorld(std::uint64_t seed = 1) : rt(engine::Runtime::Options{{}, seed, {}}) {}
 
     // Loads the scene (under the name the game would reload it by) and makes it current.
     void load(const std::string& json, const std::string& sceneName = "battle-test") {

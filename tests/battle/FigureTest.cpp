@@ -32,11 +32,11 @@ constexpr const char* kBreakable = R"({"nodes": [
    "children": [
     {"name": "Limb", "position": [0, 1, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}]},
     {"name": "P1", "position": [0, 1.5, 0], "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "MeshCollider"},
-      {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}]},
+      {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}]},
     {"name": "P2", "position": [0, 2.5, 0], "components": [{"type": "RigidBody", "isKinematic": true}, {"type": "MeshCollider"},
-      {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}]},
+      {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}]},
     {"name": "P3", "position": [0, 3.5, 0], "components": [{"type": "RigidBody", "isKinematic": true, "mass": 2}, {"type": "MeshCollider"},
-      {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}]}
+      {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}]}
    ]}
 ]})";
 

@@ -63,7 +63,7 @@ TEST_F(FollowerTest, NamePositionMovesWithItsTargetInTheSameFrame) {
 TEST_F(FollowerTest, FingerHintSitsBesideTheTouchedPointWhileTheFingerIsDown) {
     engine::Node* hint = find("Hint");
     engine::Node* picture = find("Picture");
-    EXPECT_FALSE(picture->activeSelf());
+    EXPECT_FALSE(picture->isActiveSelf());
 
     // Down at the centre of the screen: the camera at the origin looks along +z, so the
     // point 10 in front is (0, 0, 10); the hint keeps its own z.
@@ -71,20 +71,20 @@ TEST_F(FollowerTest, FingerHintSitsBesideTheTouchedPointWhileTheFingerIsDown) {
     rt.input().pointerDown({540, 960});
     rt.frame(engine::Time::kFixedStep);
     step();
-    EXPECT_TRUE(picture->activeSelf());
+    EXPECT_TRUE(picture->isActiveSelf());
     expectNear(hint->position(), {0.35f, -2.0f, 5.0f});
 
     rt.input().beginFrame();
     rt.input().pointerUp();
     rt.frame(engine::Time::kFixedStep);
     step();
-    EXPECT_FALSE(picture->activeSelf());
+    EXPECT_FALSE(picture->isActiveSelf());
 
     rt.input().beginFrame();
     rt.input().pointerDown({540, 1920});
     rt.frame(engine::Time::kFixedStep);
     step();
-    EXPECT_TRUE(picture->activeSelf());
+    EXPECT_TRUE(picture->isActiveSelf());
     // The top edge of a 60 degree view, 10 in front: 10 * tan(30 degrees) up.
     expectNear(hint->position(), {0.35f, 10.0f * 0.57735027f - 2.0f, 5.0f});
 }

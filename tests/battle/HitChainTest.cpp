@@ -66,7 +66,7 @@ protected:
         body->setUseGravity(false);
         body->setVelocity(velocity);
         axe->getComponent<game::WeaponController>()->isFire = 1;
-        axe->getComponentInChildren<game::AxeController>()->isFire = 1;
+        axe->getComponentInSubtree<game::AxeController>()->isFire = 1;
         return axe;
     }
     // Steps until the axe sticks in something; false when it never does.
@@ -176,7 +176,7 @@ TEST_F(HitChainTest, StrikeOnTheBodysOwnPositionStillFellsTheFigureAndAdvances) 
     engine::Collision strike;
     strike.collider = axe->getComponent<game::WeaponController>()->axe->getComponent<engine::MeshCollider>();
     strike.node = &strike.collider->node();
-    strike.rigidbody = axe->getComponent<engine::RigidBody>();
+    strike.body = axe->getComponent<engine::RigidBody>();
     strike.contacts.push_back({body->position(), {0, 0, -1}, 0.0f, nullptr, strike.collider});
     body->getComponent<game::PartsController>()->onCollisionEnter(strike);
 

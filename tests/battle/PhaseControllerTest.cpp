@@ -53,7 +53,7 @@ protected:
 TEST_F(PhaseControllerTest, PlayerVisitsEachPointThenClearsAndReloadsHundredNineteenStepsLater) {
     loadSides(R"(["P0", "P1", "P2", "P3"])");
     EXPECT_EQ(player->target.get(), find("P0"));
-    EXPECT_FALSE(find("Panel")->activeSelf());
+    EXPECT_FALSE(find("Panel")->isActiveSelf());
 
     for (const char* point : {"P1", "P2", "P3"}) {
         SCOPED_TRACE(point);
@@ -72,7 +72,7 @@ TEST_F(PhaseControllerTest, PlayerVisitsEachPointThenClearsAndReloadsHundredNine
     EXPECT_EQ(player->count, 4);
     EXPECT_EQ(player->isGoal, 1);
     EXPECT_EQ(storedLevel(), 2);
-    EXPECT_TRUE(find("Panel")->activeSelf());
+    EXPECT_TRUE(find("Panel")->isActiveSelf());
     EXPECT_EQ(pmc->isMove, 0);
 
     // Advances after the clear change nothing.
@@ -102,7 +102,7 @@ TEST_F(PhaseControllerTest, OnePointSideClearsAtTheFirstHitAndRaisesTheStoredLev
 
 TEST_F(PhaseControllerTest, OpponentOnlyMovesOnAndIgnoresAdvancesPastItsLastPoint) {
     loadSides(R"(["P0", "P1"])");
-    EXPECT_TRUE(find("EnemyPanel")->activeSelf());
+    EXPECT_TRUE(find("EnemyPanel")->isActiveSelf());
     enemy->ToNext();
     EXPECT_EQ(emc->next.get(), find("E1"));
     enemy->ToNext();
@@ -121,7 +121,7 @@ TEST_F(PhaseControllerTest, OpponentOnlyMovesOnAndIgnoresAdvancesPastItsLastPoin
     EXPECT_EQ(enemy->isGoal, 0);
     EXPECT_EQ(enemy->count, 0);
     EXPECT_FALSE(rt.store().hasKey("SLevel"));
-    EXPECT_TRUE(find("EnemyPanel")->activeSelf());
+    EXPECT_TRUE(find("EnemyPanel")->isActiveSelf());
     EXPECT_EQ(player->count, 0);
 }
 

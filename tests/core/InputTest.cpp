@@ -13,9 +13,9 @@ struct PointerState {
     bool operator==(const PointerState&) const = default;
 };
 PointerState stateOf(const Input& in) {
-    EXPECT_EQ(in.getButton("Fire1"), in.held());
-    EXPECT_EQ(in.getButtonDown("Fire1"), in.pressed());
-    EXPECT_EQ(in.getButtonUp("Fire1"), in.released());
+    EXPECT_EQ(in.buttonHeld("Fire1"), in.held());
+    EXPECT_EQ(in.buttonPressed("Fire1"), in.pressed());
+    EXPECT_EQ(in.buttonReleased("Fire1"), in.released());
     return {in.held(), in.pressed(), in.released()};
 }
 
@@ -33,16 +33,26 @@ TEST(Input, APressFrameIsHeldAndAReleaseFrameIsNot) {
     EXPECT_EQ(in.position(), Vec2(30, 40));
     EXPECT_EQ(frame([&] { in.pointerUp(); }), (PointerState{false, false, true}));
     EXPECT_EQ(frame([] {}), (PointerState{false, false, false}));
-    // A tap inside one frame: pressed and released, and, being a release frame, not held.
+    // A tap inside one frame: pressed, released, and held, as every press frame is.
     EXPECT_EQ(frame([&] {
                   in.pointerDown({1, 1});
                   in.pointerUp();
               }),
-              (PointerState{false, true, true}));
+              (PointerState{true, true, true}));
+    EXPECT_EQ(frame([] {}), (PointerState{false, false, false}));
+    // Up and down again within one frame: the finger is on the screen, pressed anew.
+    frame([&] { in.pointerDown({1, 1}); });
+    EXPECT_EQ(frame([&] {
+                  in.pointerUp();
+                  in.pointerDown({3, 3});
+              }),
+              (PointerState{true, true, true}));
+    EXPECT_EQ(frame([] {}), (PointerState{true, false, false}));
+    frame([&] { in.pointerUp(); });
     // A second finger going down while one is down is not a new press.
     frame([&] { in.pointerDown({1, 1}); });
     EXPECT_EQ(frame([&] { in.pointerDown({2, 2}); }), (PointerState{true, false, false}));
-    EXPECT_FALSE(in.getButton("Jump"));
+    EXPECT_FALSE(in.buttonHeld("Jump"));
 }
 
 TEST(InputScript, FeedsEachFrameItsEvents) {

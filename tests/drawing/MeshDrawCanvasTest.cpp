@@ -3,7 +3,7 @@
 #include "drawing/MeshMaker.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -54,7 +54,7 @@ const auto reg = engine::registerComponent<StrokeRecorder>("StrokeRecorder")
 std::string panelScene(const std::string& panelFields) {
     const std::string panel = R"({"name": "Panel", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-         "anchoredPosition": [100, 100], "sizeDelta": [880, 500]},
+         "anchoredPosition": [100, 100], "sizeOffset": [880, 500]},
         {"type": "Image"},
         {"type": "MeshDrawCanvas", "meshMakerDistanceScale": 0.01, "meshMakerObject": "TestMaker",
          "startCallback": [{"target": "Recorder", "component": "StrokeRecorder", "method": "Started"}],
@@ -137,7 +137,7 @@ TEST_F(MeshDrawCanvasTest, AStrokeBecomesAPreviewLineAndAMeshOnTheBuildersPlane)
         EXPECT_NEAR(finish.maker->positions[i].x, mapped[i].x, 1e-5f);
         EXPECT_NEAR(finish.maker->positions[i].z, mapped[i].z, 1e-5f);
     }
-    EXPECT_EQ(finish.maker->node().getComponent<engine::MeshFilter>()->mesh->vertices().size(), 12u);
+    EXPECT_EQ(finish.maker->node().getComponent<engine::MeshHolder>()->mesh->vertices().size(), 12u);
 
     // The next stroke gets a builder and a line of its own; the old ones stay.
     stroke({{500, 500}, {600, 500}});

@@ -1,7 +1,7 @@
 #include "drawing/MeshMaker.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "render/TestScene.h"
@@ -36,7 +36,7 @@ protected:
         return *rt.scene()->find("Maker")->getComponent<MeshMaker>();
     }
     static const engine::Mesh* meshOf(const MeshMaker& m) {
-        const auto* filter = m.node().getComponent<engine::MeshFilter>();
+        const auto* filter = m.node().getComponent<engine::MeshHolder>();
         return filter ? filter->mesh.get() : nullptr;
     }
     int countNamed(const char* name) {
@@ -212,7 +212,7 @@ TEST_F(MeshMakerTest, ACopyOfABuiltBuilderStaysUnderItsPivotAndShowsTheShape) {
     EXPECT_NE(meshOf(copy), meshOf(m)) << "a mesh of its own";
     EXPECT_EQ(meshOf(copy)->vertices(), meshOf(m)->vertices());
     EXPECT_EQ(meshOf(copy)->triangles(), meshOf(m)->triangles());
-    EXPECT_EQ(copyBuilder->getComponents<engine::MeshFilter>().size(), 1u);
+    EXPECT_EQ(copyBuilder->getComponents<engine::MeshHolder>().size(), 1u);
 }
 
 } // namespace

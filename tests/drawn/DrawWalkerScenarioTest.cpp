@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
+#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -165,13 +166,15 @@ TEST(DrawWalkerScenario, TheCamerasKeepTheCartAndTheSpikePitAboveTheDrawingBoard
     const float boardTop = board.y + board.height;
 
     const auto run = playStage("draw_walker", kGoodStroke, 1200,
-                               kWatch + std::string(",Cart,Spike,MainCamera,MainCamera.Camera,cam2"));
+                               kWatch + std::string(",Cart,Spike,MainCamera,cam2"));
     ASSERT_EQ(run.status, 0) << run.err;
     const int cleared = firstStepWith(run, "isGoal");
     ASSERT_GT(cleared, 0);
+    // In reference pixels from the top, the board's top edge is 1920 - boardTop down.
     auto aboveTheBoard = [&](int step, common::Vec3 world) {
-        const common::Vec3 p = run.onScreen(step, "MainCamera", world);
-        return p.z > 0 && p.x > 0 && p.x < 1080 && p.y > boardTop && p.y < 1920;
+        const auto p = testing_support::projectToImage(run.pos(step, "MainCamera"), run.rot(step, "MainCamera"), world,
+                                                       1080, 1920);
+        return p.x > 0 && p.x < 1080 && p.y > 0 && p.y < 1920.0f - boardTop;
     };
     bool endAreaCamera = false, pitSeen = false;
     for (int s = run.firstLogged("Drawing done") + 1; s <= cleared; ++s) {

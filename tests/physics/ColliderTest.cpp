@@ -3,7 +3,7 @@
 #include "PhysicsFixture.h"
 
 #include "engine/mesh/Mesh.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -55,7 +55,7 @@ TEST_F(PhysicsTest, BoundsFollowShapeCentreAndNodeScale) {
         // Outside points land on the box, inside points stay.
         expectNear(col->closestPointOnBounds({10, 100, 0}), {10, c.max.y, 0}, 1e-3f);
         expectNear(col->closestPointOnBounds({10, 0, 0}), {10, 0, 0}, 1e-6f);
-        EXPECT_EQ(col->attachedRigidbody(), nullptr);
+        EXPECT_EQ(col->attachedBody(), nullptr);
         scene->destroy(n);
     }
 }
@@ -72,7 +72,7 @@ TEST_F(PhysicsTest, CollidersOnChildNodesMakeOneCompoundBody) {
         end->addComponent<engine::SphereCollider>()->radius = 0.5f;
     }
     steps(150);
-    EXPECT_EQ(bell->findChild("Left")->getComponent<engine::Collider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(bell->findChild("Left")->getComponent<engine::Collider>()->attachedBody(), rb);
     EXPECT_NEAR(bell->position().y, 0.5f, 0.02f);
     EXPECT_NEAR(bell->findChild("Right")->position().y, 0.5f, 0.02f);
     EXPECT_NEAR(bell->findChild("Right")->position().x - bell->findChild("Left")->position().x, 2.0f, 1e-3f);
@@ -80,7 +80,7 @@ TEST_F(PhysicsTest, CollidersOnChildNodesMakeOneCompoundBody) {
     // Without its body the colliders are static where they are.
     scene->destroy(rb);
     steps(1);
-    EXPECT_EQ(bell->findChild("Left")->getComponent<engine::Collider>()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(bell->findChild("Left")->getComponent<engine::Collider>()->attachedBody(), nullptr);
     engine::Node* drop = ball("Drop", {1, 3, 0}, 0.25f);
     steps(100);
     EXPECT_NEAR(drop->position().y, 1.25f, 0.03f);
@@ -91,7 +91,7 @@ TEST_F(PhysicsTest, MeshColliderCollidesWithTrianglesAndFollowsItsMesh) {
     engine::Log::instance().setQuiet(true);
     auto mesh = std::make_shared<engine::Mesh>("ramp");
     engine::Node* floor = scene->createNode("MeshFloor");
-    floor->addComponent<engine::MeshFilter>()->mesh = mesh;
+    floor->addComponent<engine::MeshHolder>()->mesh = mesh;
     auto* mc = floor->addComponent<engine::MeshCollider>();
     EXPECT_EQ(log.count("MeshCollider on 'MeshFloor': the mesh has no triangles; the collider is inert"), 1);
 
@@ -111,7 +111,7 @@ TEST_F(PhysicsTest, MeshColliderCollidesWithTrianglesAndFollowsItsMesh) {
     auto cube = engine::Mesh::primitive("cube");
     engine::Node* block = scene->createNode("Block");
     block->setPosition({1, 1, 0});
-    block->addComponent<engine::MeshCollider>()->sharedMesh = cube;
+    block->addComponent<engine::MeshCollider>()->mesh = cube;
     block->addComponent<RigidBody>();
     steps(100);
     EXPECT_NEAR(block->position().y, -0.5f, 0.03f);
@@ -128,19 +128,19 @@ TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskDistanceAndTriggers) {
     engine::Node* zone = box("Zone", {0, 0, 2}, {2, 2, 1}, false);
     zone->getComponent<engine::Collider>()->setTrigger(true);
 
-    engine::physics::RaycastHit hit;
+    engine::physics::RayHit hit;
     ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 2}, hit));
     EXPECT_EQ(hit.node, near);
     EXPECT_EQ(hit.collider, near->getComponent<engine::Collider>());
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     expectNear(hit.point, {0, 0, 4.5f}, 1e-3f);
     expectNear(hit.normal, {0, 0, -1}, 1e-3f);
-    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_EQ(hit.body, nullptr);
 
     // Masked out, the ray goes on, unlimited by default, to the far body.
     ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit, engine::physics::kInfinity, ~(1u << 4)));
     EXPECT_EQ(hit.node, far);
-    EXPECT_EQ(hit.rigidbody, far->getComponent<RigidBody>());
+    EXPECT_EQ(hit.body, far->getComponent<RigidBody>());
     EXPECT_FALSE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit, 100.0f, ~(1u << 4)));
     EXPECT_FALSE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit, 4.0f));
     EXPECT_FALSE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 0}, hit));
@@ -154,6 +154,37 @@ TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskDistanceAndTriggers) {
     near->setPosition({0, 0, 3});
     ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsInAndThroughTheRayBlindLayer) {
+    ground();
+    engine::Node* inBox = box("InBox", {0, 2, 0}, {1, 1, 1}, true);
+    engine::Node* inBall = ball("InBall", {5, 2, 0});
+    engine::Node* inCapsule = scene->createNode("InCapsule");
+    inCapsule->setPosition({10, 2, 0});
+    inCapsule->addComponent<engine::CapsuleCollider>();
+    inCapsule->addComponent<RigidBody>();
+    engine::Node* inHull = scene->createNode("InHull");
+    inHull->setPosition({15, 2, 0});
+    inHull->addComponent<engine::MeshHolder>()->mesh = engine::Mesh::primitive("cube");
+    inHull->addComponent<engine::MeshCollider>();
+    inHull->addComponent<RigidBody>();
+    steps(1);
+    for (engine::Node* body : {inBox, inBall, inCapsule, inHull}) {
+        engine::physics::RayHit hit;
+        ASSERT_TRUE(engine::physics::raycast(*scene, body->position(), {0, -1, 0}, hit)) << body->name();
+        EXPECT_EQ(hit.node->name(), "Ground") << body->name();
+    }
+
+    // A roof on the ray-blind layer is seen only when a mask names that layer.
+    engine::Node* roof = box("Roof", {-10, 10, 0}, {4, 1, 4}, false);
+    roof->setLayer(engine::physics::kRayBlindLayer);
+    engine::physics::RayHit hit;
+    ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.node->name(), "Ground");
+    ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit, engine::physics::kInfinity,
+                                         engine::physics::kAllLayers));
+    EXPECT_EQ(hit.node, roof);
 }
 
 } // namespace

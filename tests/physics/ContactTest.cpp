@@ -21,15 +21,18 @@ engine::Node* triggerZone(engine::Scene& scene, const std::string& name, Vec3 at
     return n;
 }
 
-// Checks that `r` saw enter, then a stay in every following step, then exit.
+// Checks that `r` saw enter, then a stay in the same step and in every following step, then
+// exit in the first step without overlap.
 void expectEnterStaysExit(const ContactRecorder& r, const std::string& other, int minStays) {
     ASSERT_GE(r.entries.size(), 2u + minStays);
     EXPECT_EQ(r.entries.front().text, "enter " + other);
-    EXPECT_EQ(r.entries.back().text, "exit " + other);
-    for (std::size_t i = 1; i + 1 < r.entries.size(); ++i) {
+    EXPECT_EQ(r.entries[1].text, "stay " + other);
+    EXPECT_EQ(r.entries[1].step, r.entries[0].step) << "the first overlapping step has its stay";
+    for (std::size_t i = 2; i + 1 < r.entries.size(); ++i) {
         EXPECT_EQ(r.entries[i].text, "stay " + other);
         EXPECT_EQ(r.entries[i].step, r.entries[i - 1].step + 1) << "a stay every step";
     }
+    EXPECT_EQ(r.entries.back().text, "exit " + other);
     EXPECT_EQ(r.entries.back().step, r.entries[r.entries.size() - 2].step + 1);
 }
 
@@ -51,9 +54,9 @@ TEST_F(PhysicsTest, TriggerReportsEnterStayEveryStepThenExitToBothSides) {
     expectEnterStaysExit(*zoneSide, "BallShape", 5);
     expectEnterStaysExit(*bodySide, "Zone", 5);
     EXPECT_EQ(shapeSide->texts(), bodySide->texts());
-    // The overlap is exact: a 2-high zone and a ball of diameter 0.5 falling at 8 to 10 units
-    // per second overlap for about 0.27 s, some 13 steps.
-    EXPECT_NEAR(static_cast<int>(zoneSide->entries.size()), 15, 3);
+    // The overlap is exact: the ball (radius 0.25, dropped from 8) touches the zone (y 4..6)
+    // from a fall of 1.75 to one of 4.25, from 0.597 s to 0.931 s: 17 steps, each with a stay.
+    EXPECT_NEAR(zoneSide->count("stay BallShape"), 17, 1);
 }
 
 TEST_F(PhysicsTest, CollisionEnterTellsBothSidesOnceWithPointsNormalsAndVelocity) {
@@ -71,7 +74,7 @@ TEST_F(PhysicsTest, CollisionEnterTellsBothSidesOnceWithPointsNormalsAndVelocity
     EXPECT_EQ(c.node, floor);
     EXPECT_EQ(c.tag(), "Stone");
     EXPECT_EQ(c.layer(), 5);
-    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_EQ(c.body, nullptr);
     ASSERT_FALSE(c.contacts.empty());
     EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.05f);
     EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);
@@ -81,7 +84,7 @@ TEST_F(PhysicsTest, CollisionEnterTellsBothSidesOnceWithPointsNormalsAndVelocity
 
     const engine::Collision& f = floorSide->collisions[0];
     EXPECT_EQ(f.node, ball);
-    EXPECT_EQ(f.rigidbody, ball->getComponent<RigidBody>());
+    EXPECT_EQ(f.body, ball->getComponent<RigidBody>());
     EXPECT_NEAR(f.contacts[0].normal.y, -1.0f, 1e-3f);
     EXPECT_NEAR(f.relativeVelocity.y, -c.relativeVelocity.y, 1e-5f);
 }
@@ -96,8 +99,8 @@ TEST_F(PhysicsTest, PairsWithoutAMovingBodyReportNothingButTriggersNeedOnlyOneBo
     engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
     auto* zoneSide = zone->addComponent<ContactRecorder>();
     steps(3);
-    EXPECT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Sunk", "stay Sunk", "stay Sunk"}));
-    EXPECT_EQ(sunkSide->texts(), (std::vector<std::string>{"enter Zone", "stay Zone", "stay Zone"}));
+    EXPECT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Sunk", "stay Sunk", "stay Sunk", "stay Sunk"}));
+    EXPECT_EQ(sunkSide->texts(), (std::vector<std::string>{"enter Zone", "stay Zone", "stay Zone", "stay Zone"}));
 }
 
 // Calls a function from its trigger-enter hook.
@@ -140,8 +143,8 @@ TEST_F(PhysicsTest, DeactivatedNodeLeavesWithExitAndReentersWhenActivated) {
     steps(3);
     ball->setActive(true);
     steps(2);
-    EXPECT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Ball", "stay Ball", "stay Ball", "exit Ball",
-                                                           "enter Ball", "stay Ball"}));
+    EXPECT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Ball", "stay Ball", "stay Ball", "stay Ball",
+                                                           "exit Ball", "enter Ball", "stay Ball", "stay Ball"}));
 }
 
 TEST_F(PhysicsTest, ContactsMadeInsideAHookAreReportedInTheNextStep) {
@@ -156,11 +159,12 @@ TEST_F(PhysicsTest, ContactsMadeInsideAHookAreReportedInTheNextStep) {
         triggerZone(*scene, "Second", {0, 0, 0}, {2, 2, 2});
     };
     steps(3);
-    ASSERT_GE(ballSide->entries.size(), 3u);
+    ASSERT_GE(ballSide->entries.size(), 4u);
     EXPECT_EQ(ballSide->entries[0].text, "enter First");
     EXPECT_EQ(ballSide->entries[1].text, "stay First");
-    EXPECT_EQ(ballSide->entries[2].text, "enter Second");
-    EXPECT_EQ(ballSide->entries[2].step, ballSide->entries[0].step + 1);
+    EXPECT_EQ(ballSide->entries[2].text, "stay First");
+    EXPECT_EQ(ballSide->entries[3].text, "enter Second");
+    EXPECT_EQ(ballSide->entries[3].step, ballSide->entries[0].step + 1);
 }
 
 TEST_F(PhysicsTest, TriggerFlagSwitchedAtRunTimeLetsTheBodyThrough) {

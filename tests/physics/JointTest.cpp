@@ -15,11 +15,11 @@ TEST_F(PhysicsTest, FixedJointAddedAtRunTimePinsAndItsRemovalFrees) {
     auto* joint = hand->addComponent<FixedJoint>();
     steps(100);
     EXPECT_TRUE(joint->isHolding());
-    EXPECT_NEAR((hand->position() - pinnedAt).magnitude(), 0.0f, 0.01f);
+    EXPECT_NEAR((hand->position() - pinnedAt).length(), 0.0f, 0.01f);
     // Pushed, it swings back.
-    hand->getComponent<RigidBody>()->addForce({3, 0, 0}, engine::ForceMode::Impulse);
+    hand->getComponent<RigidBody>()->addForce({3, 0, 0}, engine::PushKind::Impulse);
     steps(50);
-    EXPECT_NEAR((hand->position() - pinnedAt).magnitude(), 0.0f, 0.02f);
+    EXPECT_NEAR((hand->position() - pinnedAt).length(), 0.0f, 0.02f);
 
     scene->destroy(joint);
     scene->destroy(joint); // a second destroy is harmless
@@ -31,9 +31,9 @@ TEST_F(PhysicsTest, FixedJointHoldsTwoBodiesTogether) {
     engine::Node* a = ball("A", {0, 5, 0}, 0.25f);
     engine::Node* b = ball("B", {1, 5, 0}, 0.25f);
     b->addComponent<FixedJoint>()->connectedBody = a->getComponent<RigidBody>();
-    a->getComponent<RigidBody>()->addTorque({0, 0, 2}, engine::ForceMode::Impulse);
+    a->getComponent<RigidBody>()->addTorque({0, 0, 2}, engine::PushKind::Impulse);
     steps(40);
-    EXPECT_NEAR((a->position() - b->position()).magnitude(), 1.0f, 0.01f);
+    EXPECT_NEAR((a->position() - b->position()).length(), 1.0f, 0.01f);
     EXPECT_LT(a->position().y, 4.0f); // falling together
     // The pair turns as one: b stays at the same place in a's frame.
     const Vec3 inA = a->inverseTransformPoint(b->position());

@@ -1,7 +1,8 @@
 #include "PhysicsFixture.h"
+#include "render/TestScene.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/physics/RagdollJoint.h"
 #include "engine/scene/Template.h"
 
@@ -27,7 +28,7 @@ TEST_F(PhysicsTest, RagdollTemplatesHaveNamedBonesOnTheirLayer) {
         engine::Node* root = spawn(*scene, resource, {0, 0, 0});
         ASSERT_TRUE(root);
         EXPECT_TRUE(root->getComponent<engine::Animator>());
-        EXPECT_EQ(root->getComponentsInChildren<RigidBody>().size(), 11u);
+        EXPECT_EQ(root->getComponentsInSubtree<RigidBody>().size(), 11u);
         for (const char* bone : kBones) {
             engine::Node* n = nullptr;
             root->walk(true, [&](const engine::Node& c) {
@@ -37,7 +38,7 @@ TEST_F(PhysicsTest, RagdollTemplatesHaveNamedBonesOnTheirLayer) {
             ASSERT_TRUE(n) << bone;
             EXPECT_TRUE(n->getComponent<RigidBody>()) << bone;
             EXPECT_TRUE(n->getComponent<engine::Collider>()) << bone;
-            EXPECT_TRUE(n->findChild(std::string(bone) + "Mesh")->getComponent<engine::MeshFilter>()->mesh) << bone;
+            EXPECT_TRUE(n->findChild(std::string(bone) + "Mesh")->getComponent<engine::MeshHolder>()->mesh) << bone;
             EXPECT_EQ(std::string(bone) == "Hips", n->getComponent<engine::RagdollJoint>() == nullptr) << bone;
         }
         root->walk(true, [&](const engine::Node& n) {
@@ -56,7 +57,7 @@ struct JointWatch {
     Vec3 inOther;
 
     float separation() const {
-        return (self->transformPoint(anchor) - other->transformPoint(inOther)).magnitude();
+        return (self->transformPoint(anchor) - other->transformPoint(inOther)).length();
     }
 };
 
@@ -66,7 +67,7 @@ TEST_F(PhysicsTest, RagdollDroppedFromFiveUnitsStaysInOnePieceAndComesToRest) {
     engine::Node* root = spawn(*scene, "Ragdoll", {0, 5, 0}, common::Quat::euler(30, 0, 20));
     ASSERT_TRUE(root);
     std::vector<JointWatch> joints;
-    for (auto* j : root->getComponentsInChildren<engine::RagdollJoint>()) {
+    for (auto* j : root->getComponentsInSubtree<engine::RagdollJoint>()) {
         engine::Node* other = &j->connectedBody->node();
         joints.push_back({&j->node(), other, j->anchor, other->inverseTransformPoint(j->node().transformPoint(j->anchor))});
     }
@@ -82,8 +83,8 @@ TEST_F(PhysicsTest, RagdollDroppedFromFiveUnitsStaysInOnePieceAndComesToRest) {
     // rest the joints are closed.
     EXPECT_LT(worst, 0.06f) << "a joint came apart";
     for (const JointWatch& w : joints) EXPECT_LT(w.separation(), 0.01f) << w.self->name();
-    for (auto* rb : root->getComponentsInChildren<RigidBody>()) {
-        EXPECT_LT(rb->velocity().magnitude(), 0.05f) << rb->node().name();
+    for (auto* rb : root->getComponentsInSubtree<RigidBody>()) {
+        EXPECT_LT(rb->velocity().length(), 0.05f) << rb->node().name();
         EXPECT_GT(rb->node().position().y, 0.0f) << rb->node().name() << " sank into the ground";
     }
     EXPECT_LT(root->findChild("Hips")->position().y, 0.5f); // lying down
@@ -92,7 +93,7 @@ TEST_F(PhysicsTest, RagdollDroppedFromFiveUnitsStaysInOnePieceAndComesToRest) {
 TEST_F(PhysicsTest, AnimatorPosesKinematicBonesAndLeavesDynamicOnes) {
     engine::Node* root = spawn(*scene, "Ragdoll", {0, 0, 0});
     ASSERT_TRUE(root);
-    for (auto* rb : root->getComponentsInChildren<RigidBody>()) rb->setKinematic(true);
+    for (auto* rb : root->getComponentsInSubtree<RigidBody>()) rb->setKinematic(true);
     auto* anim = root->getComponent<engine::Animator>();
     engine::Node* leg = scene->find("UpperLeg_L");
     engine::Node* arm = scene->find("UpperArm_R");
@@ -106,7 +107,7 @@ TEST_F(PhysicsTest, AnimatorPosesKinematicBonesAndLeavesDynamicOnes) {
     EXPECT_LT(std::abs(common::Quat::dot(leg->localRotation(), legRest)), 0.999f); // the leg swings
     // The kinematic body follows its posed node.
     steps(1);
-    EXPECT_LT((leg->findChild("UpperLeg_LMesh")->position() - leg->transformPoint({0, -0.22f, 0})).magnitude(), 1e-4f);
+    EXPECT_LT((leg->findChild("UpperLeg_LMesh")->position() - leg->transformPoint({0, -0.22f, 0})).length(), 1e-4f);
 
     // Speed 0 freezes the pose; the throw clip wins over the run.
     anim->setSpeed(0.0f);
@@ -124,6 +125,25 @@ TEST_F(PhysicsTest, AnimatorPosesKinematicBonesAndLeavesDynamicOnes) {
     const common::Quat legNow = leg->localRotation();
     steps(5);
     EXPECT_EQ(leg->localRotation(), legNow);
+}
+
+TEST(AnimatorTest, TheSceneFileSetsParametersTrueFromTheStartOnce) {
+    engine::Runtime rt;
+    engine::Scene& scene = testing_support::loadScene(rt, R"({"nodes": [
+      {"name": "Runner", "template": "Ragdoll", "components": [
+        {"type": "Animator", "trueAtStart": ["isRun", "isJump"]}]}]})");
+    auto* anim = scene.find("Runner")->getComponent<engine::Animator>();
+    EXPECT_TRUE(anim->getBool("isRun"));
+    EXPECT_TRUE(anim->getBool("isJump"));
+    EXPECT_FALSE(anim->getBool("isClimb"));
+
+    // Only at the start: switched off again and back on, the animator keeps what was set since.
+    anim->setBool("isJump", false);
+    anim->setEnabled(false);
+    anim->setEnabled(true);
+    EXPECT_FALSE(anim->getBool("isJump"));
+    for (int i = 0; i < 3; ++i) testing_support::frame(rt);
+    EXPECT_EQ(anim->currentClip(), "run");
 }
 
 } // namespace

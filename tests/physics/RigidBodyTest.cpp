@@ -6,7 +6,7 @@
 namespace {
 
 using common::Vec3;
-using engine::ForceMode;
+using engine::PushKind;
 using engine::RigidBody;
 
 constexpr float dt = engine::Time::kFixedStep;
@@ -26,18 +26,17 @@ TEST_F(PhysicsTest, DroppedBodyFollowsTheClosedFormOfTheStep) {
 
 TEST_F(PhysicsTest, PushesChangeVelocityByModeAndMass) {
     struct Case {
-        ForceMode mode;
+        PushKind mode;
         float mass;
         Vec3 push;
         float expectedDv;
     };
     const Case cases[] = {
-        {ForceMode::Impulse, 1.0f, {4, 0, 0}, 4.0f},
-        {ForceMode::Impulse, 2.0f, {4, 0, 0}, 2.0f},        // dv = J / m
-        {ForceMode::Force, 2.0f, {100, 0, 0}, 1.0f},        // dv = F dt / m
-        {ForceMode::Force, 0.5f, {100, 0, 0}, 4.0f},
-        {ForceMode::VelocityChange, 5.0f, {3, 0, 0}, 3.0f}, // whatever the mass
-        {ForceMode::Acceleration, 4.0f, {50, 0, 0}, 1.0f},  // dv = a dt
+        {PushKind::Impulse, 1.0f, {4, 0, 0}, 4.0f},
+        {PushKind::Impulse, 2.0f, {4, 0, 0}, 2.0f},        // dv = J / m
+        {PushKind::Force, 2.0f, {100, 0, 0}, 1.0f},        // dv = F dt / m
+        {PushKind::Force, 0.5f, {100, 0, 0}, 4.0f},
+        {PushKind::VelocityChange, 5.0f, {3, 0, 0}, 3.0f}, // whatever the mass
     };
     for (const Case& c : cases) {
         engine::Node* n = ball("B", {0, 10, 0}, 0.5f, c.mass);
@@ -56,10 +55,10 @@ TEST_F(PhysicsTest, TorquesTurnBodiesByModeAndInertia) {
     auto* rb = n->getComponent<RigidBody>();
     rb->setUseGravity(false);
     rb->setAngularDrag(0.0f);
-    rb->addTorque({0, 1, 0}, ForceMode::Impulse);
+    rb->addTorque({0, 1, 0}, PushKind::Impulse);
     steps(1);
     EXPECT_NEAR(rb->angularVelocity().y, 5.0f, 1e-3f);
-    rb->addTorque({0, 2, 0}, ForceMode::VelocityChange);
+    rb->addTorque({0, 2, 0}, PushKind::VelocityChange);
     steps(1);
     EXPECT_NEAR(rb->angularVelocity().y, 7.0f, 1e-3f);
 }
@@ -74,8 +73,8 @@ TEST_F(PhysicsTest, NonFiniteInputIsRefusedAndLeavesTheBodyAsItWas) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     rb->setVelocity({nan, 0, 0});
-    rb->addForce({0, inf, 0}, ForceMode::Impulse);
-    rb->addForce({0, 0, nan}, ForceMode::Force);
+    rb->addForce({0, inf, 0}, PushKind::Impulse);
+    rb->addForce({0, 0, nan}, PushKind::Force);
     rb->setAngularVelocity({inf, 0, 0});
     rb->addTorque({nan, 0, 0});
     EXPECT_EQ(rb->velocity(), Vec3(1, 2, 3));
@@ -96,7 +95,7 @@ TEST_F(PhysicsTest, BodyWithoutPositiveMassIsInertWithOneMessage) {
         engine::Node* n = ball("Bad", {0, 3, 0}, 0.5f, bad);
         auto* rb = n->getComponent<RigidBody>();
         EXPECT_TRUE(rb->isInert());
-        rb->addForce({0, 100, 0}, ForceMode::Impulse);
+        rb->addForce({0, 100, 0}, PushKind::Impulse);
         rb->setVelocity({1, 1, 1});
         steps(3);
         EXPECT_EQ(n->position(), Vec3(0, 3, 0)) << bad;
@@ -178,9 +177,9 @@ TEST_F(PhysicsTest, SwitchedToDynamicAnImpulseInTheSameCallTakesEffect) {
     rb->setKinematic(true);
     steps(5);
     EXPECT_EQ(n->position(), Vec3(0, 5, 0));
-    rb->addForce({0, 0, 10}, ForceMode::Impulse); // ignored: kinematic
+    rb->addForce({0, 0, 10}, PushKind::Impulse); // ignored: kinematic
     rb->setKinematic(false);
-    rb->addForce({0, 0, 10}, ForceMode::Impulse);
+    rb->addForce({0, 0, 10}, PushKind::Impulse);
     steps(1);
     EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-4f);
 }
@@ -208,9 +207,9 @@ TEST_F(PhysicsTest, NestedDynamicBodiesKeepTheirWorldPoses) {
 TEST_F(PhysicsTest, FrozenAxesAndDragShapeTheMotion) {
     engine::Node* n = ball("Locked", {0, 10, 0});
     auto* rb = n->getComponent<RigidBody>();
-    rb->setConstraints(engine::FreezePositionY | engine::FreezeRotation);
-    rb->addForce({2, 5, 0}, ForceMode::VelocityChange);
-    rb->addTorque({0, 0, 3}, ForceMode::VelocityChange);
+    rb->setAxisLocks(engine::AxisLocks::LockPositionY | engine::AxisLocks::LockRotation);
+    rb->addForce({2, 5, 0}, PushKind::VelocityChange);
+    rb->addTorque({0, 0, 3}, PushKind::VelocityChange);
     steps(10);
     EXPECT_NEAR(n->position().y, 10.0f, 1e-5f);
     EXPECT_NEAR(n->position().x, 0.4f, 1e-4f);

@@ -18,7 +18,7 @@ const auto reg = engine::registerComponent<VisibilityCounter>("TestVisibilityCou
 constexpr const char* kScene = R"({"nodes": [
   {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera", "farClip": 100}]},
   {"name": "Marker", "position": [100, 0, 0], "components": [
-    {"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}, {"type": "TestVisibilityCounter"}]}
+    {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}, {"type": "TestVisibilityCounter"}]}
 ]})";
 
 class BecameVisible : public ::testing::Test {

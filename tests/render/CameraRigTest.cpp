@@ -91,7 +91,7 @@ TEST_F(CameraRigTest, AnImpulseShakesTheCameraBrieflyAndLeavesItWhereItWas) {
     rig->node().setActive(false); // nothing drives the camera: the shake alone moves it
     main->setPosition({1, 2, 3});
     frames(1);
-    s->find("Shaker")->getComponent<engine::ImpulseSource>()->generateImpulse();
+    s->find("Shaker")->getComponent<engine::ImpulseSource>()->fireImpulse();
     float largest = 0.0f;
     for (int i = 0; i < 10; ++i) {
         frames(1);

@@ -65,7 +65,7 @@ TEST_F(CameraConversions, RayThroughAScreenPointPassesThroughItsWorldPoints) {
     engine::Camera& cam = cameraAt({2, 3, -4}, {15, -20, 0}, 60);
     const common::Vec2 screen{300, 1400};
     const engine::Ray ray = cam.screenPointToRay(screen);
-    EXPECT_NEAR(ray.direction.magnitude(), 1.0f, 1e-5f);
+    EXPECT_NEAR(ray.direction.length(), 1.0f, 1e-5f);
     expectNear(ray.origin, cam.screenToWorldPoint({screen.x, screen.y, cam.nearClip}), 1e-4f, "starts on the near plane");
     const Vec3 far = cam.screenToWorldPoint({screen.x, screen.y, 50});
     const float along = Vec3::dot(far - ray.origin, ray.direction);

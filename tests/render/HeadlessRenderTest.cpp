@@ -1,5 +1,5 @@
 #include "engine/camera/Camera.h"
-#include "engine/mesh/MeshFilter.h"
+#include "engine/mesh/MeshHolder.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -27,11 +27,11 @@ const Pixel kBlack{0, 0, 0, 255};
 std::string knownScene(const char* cubeMaterial) {
     return std::string(R"({"nodes": [
   {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
-  {"name": "Cube", "components": [{"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer", "material": )") +
+  {"name": "Cube", "components": [{"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer", "material": )") +
            cubeMaterial + R"(}]},
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Corner", "components": [
-      {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [200, 200]},
+      {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeOffset": [200, 200]},
       {"type": "Image", "color": [0, 1, 0, 1]}]}]}
 ]})";
 }
@@ -115,12 +115,12 @@ TEST_F(HeadlessRender, OtherAspectsGetBarsBesideTheReferenceScreen) {
 TEST_F(HeadlessRender, ChangedMeshesAreUploadedAgainAndDisabledRenderersVanish) {
     testing_support::loadScene(rt, R"({"nodes": [
       {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
-      {"name": "Shape", "components": [{"type": "MeshFilter"},
+      {"name": "Shape", "components": [{"type": "MeshHolder"},
                                        {"type": "MeshRenderer", "material": {"color": [1, 0, 0, 1], "unlit": true}}]}
     ]})");
     engine::Node* shape = rt.scene()->find("Shape");
     auto mesh = std::make_shared<engine::Mesh>("strip");
-    shape->getComponent<engine::MeshFilter>()->mesh = engine::MeshRef(mesh);
+    shape->getComponent<engine::MeshHolder>()->mesh = engine::MeshRef(mesh);
     // A square of side 1 centred at x = `x`.
     auto placeAt = [&](float x) {
         mesh->setVertices({{x - 0.5f, -0.5f, 0}, {x - 0.5f, 0.5f, 0}, {x + 0.5f, 0.5f, 0}, {x + 0.5f, -0.5f, 0}});
@@ -156,7 +156,7 @@ TEST_F(HeadlessRender, LinesParticlesAndTextShowUp) {
                                        "lifetime": 5, "gravity": 0, "size": 0.3, "color": [1, 1, 0, 1]}]},
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
         {"name": "Label", "components": [
-          {"type": "RectTransform", "anchorMin": [0.5, 0.1], "anchorMax": [0.5, 0.1], "sizeDelta": [800, 160]},
+          {"type": "RectTransform", "anchorMin": [0.5, 0.1], "anchorMax": [0.5, 0.1], "sizeOffset": [800, 160]},
           {"type": "Text", "text": "LEVEL12", "fontSize": 120, "color": [1, 1, 1, 1]}]}]}
     ]})");
     rt.scene()->find("Burst")->getComponent<engine::ParticleSystem>()->play();
@@ -181,6 +181,28 @@ TEST_F(HeadlessRender, LinesParticlesAndTextShowUp) {
     const int white = count(35, 412, 235, 452, [](Pixel p) { return p.r > 240 && p.g > 240 && p.b > 240; });
     EXPECT_GT(white, 300);
     EXPECT_LT(white, 200 * 40 / 2);
+}
+
+TEST_F(HeadlessRender, ARopeIsDrawnAsACordThroughItsPoints) {
+    // A rope 2 long, straight down from its node to a held ball, across the middle of the view.
+    testing_support::loadScene(rt, R"({"nodes": [
+  {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
+  {"name": "Ball", "position": [0, -1, 0], "components": [
+    {"type": "RigidBody", "isKinematic": true}, {"type": "SphereCollider", "radius": 0.05}]},
+  {"name": "Rope", "position": [0, 1, 0], "components": [
+    {"type": "Rope", "ball": "Ball", "length": 2, "segments": 8},
+    {"type": "RopeRenderer", "thickness": 0.2, "material": {"color": [1, 0, 0, 1], "unlit": true}}]}]})");
+    const PngImage before = shoot(270, 480);
+    EXPECT_EQ(before.at(135, 240), kSky) << "nothing before the rope is first simulated";
+
+    for (int i = 0; i < 5; ++i) testing_support::frame(rt);
+    const PngImage img = shoot(270, 480);
+    auto* cam = engine::Camera::main(*rt.scene());
+    for (float y : {-0.8f, -0.3f, 0.2f, 0.7f}) {
+        const auto [x, py] = toImage(cam->worldToScreenPoint({0, y, 0}), 270, 480);
+        EXPECT_EQ(img.at(x, py), kRed) << "at height " << y;
+        EXPECT_EQ(img.at(x + 12, py), kSky) << "beside it, at height " << y;
+    }
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 std::string withMaterial(const std::string& material) {
-    return R"({"nodes": [{"name": "Box", "components": [{"type": "MeshFilter", "mesh": "cube"},
+    return R"({"nodes": [{"name": "Box", "components": [{"type": "MeshHolder", "mesh": "cube"},
               {"type": "MeshRenderer", "material": )" +
            material + "}]}]}";
 }

@@ -41,7 +41,7 @@ TEST(Transform, WorldPoseComesFromTheParentsAndWritesBackToLocal) {
 
     expectNear(child->position(), {1, 2, 1});
     expectSameRotation(child->rotation(), Quat::euler(0, 90, 0) * Quat::euler(0, 0, 90));
-    expectNear(child->lossyScale(), {2, 2, 2});
+    expectNear(child->worldScale(), {2, 2, 2});
     expectNear(child->forward(), child->rotation() * Vec3::forward());
     expectNear(parent->inverseTransformPoint(parent->transformPoint({3, -1, 2})), {3, -1, 2});
 
@@ -124,8 +124,8 @@ TEST(Find, TakesTheFirstActiveNodeInHierarchyOrder) {
     bChild->setActive(false);
     EXPECT_EQ(s.find("X"), laterX);
     EXPECT_EQ(s.find("Nope"), nullptr);
-    EXPECT_FALSE(deepX->activeInHierarchy());
-    EXPECT_TRUE(deepX->activeSelf());
+    EXPECT_FALSE(deepX->isActive());
+    EXPECT_TRUE(deepX->isActiveSelf());
 }
 
 TEST(Destroy, IsAbsentAtOnceAndReleasedAtTheEndOfTheFrame) {
@@ -151,7 +151,7 @@ TEST(Destroy, IsAbsentAtOnceAndReleasedAtTheEndOfTheFrame) {
     EXPECT_FALSE(childRef);
 }
 
-TEST(Components, AreFoundOnTheNodeInChildrenAndInParents) {
+TEST(Components, AreFoundOnTheNodeInItsSubtreeAndAncestors) {
     Scene s("t", nullptr);
     Node* root = s.createNode("Root");
     Node* a = s.createNode("A", root);
@@ -162,18 +162,18 @@ TEST(Components, AreFoundOnTheNodeInChildrenAndInParents) {
     auto* onRoot = root->addComponent<OtherMarker>();
 
     EXPECT_EQ(root->getComponent<Marker>(), nullptr);
-    EXPECT_EQ(root->getComponentInChildren<Marker>(), deep); // depth first: A's subtree before B
-    EXPECT_EQ(root->getComponentsInChildren<Marker>(), (std::vector<Marker*>{deep, onB}));
-    EXPECT_EQ(a1->getComponentInParent<OtherMarker>(), onRoot);
-    EXPECT_EQ(a1->getComponentInParent<Marker>(), deep);
+    EXPECT_EQ(root->getComponentInSubtree<Marker>(), deep); // depth first: A's subtree before B
+    EXPECT_EQ(root->getComponentsInSubtree<Marker>(), (std::vector<Marker*>{deep, onB}));
+    EXPECT_EQ(a1->getComponentInAncestors<OtherMarker>(), onRoot);
+    EXPECT_EQ(a1->getComponentInAncestors<Marker>(), deep);
 
     a->setActive(false);
-    EXPECT_EQ(root->getComponentInChildren<Marker>(), onB);
-    EXPECT_EQ(root->getComponentInChildren<Marker>(true), deep);
-    EXPECT_EQ(a1->getComponentInChildren<Marker>(), deep); // the node itself always counts
+    EXPECT_EQ(root->getComponentInSubtree<Marker>(), onB);
+    EXPECT_EQ(root->getComponentInSubtree<Marker>(true), deep);
+    EXPECT_EQ(a1->getComponentInSubtree<Marker>(), deep); // the node itself always counts
 
     s.destroy(onB);
-    EXPECT_EQ(root->getComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root->getComponentInSubtree<Marker>(), nullptr);
     EXPECT_EQ(b->getComponents<Marker>().size(), 0u);
     Node* byName = s.createNode("ByName");
     EXPECT_NE(byName->addComponentByName("TestMarker"), nullptr);
@@ -188,7 +188,7 @@ TEST(Layers, AreClampedTo0Through31) {
         n->setLayer(in);
         EXPECT_EQ(n->layer(), want);
     }
-    EXPECT_EQ(n->tag(), "Untagged");
+    EXPECT_EQ(n->tag(), "");
 }
 
 } // namespace

@@ -79,6 +79,15 @@ public:
 };
 const auto regEverything = engine::registerComponent<Everything>("TestEverything");
 
+// Works only beside a TestListener on its own object.
+class Needy final : public engine::Component {
+public:
+    std::string missingPiece() const override {
+        return node().getComponent<Listener>() ? "" : "no TestListener on this object";
+    }
+};
+const auto regNeedy = engine::registerComponent<Needy>("TestNeedy");
+
 using SceneLoad = TestAssets;
 
 constexpr const char* kFull = R"({"nodes": [
@@ -163,7 +172,7 @@ TEST_F(SceneLoad, CopiesTemplatesAndOverridesThem) {
     EXPECT_EQ(all[0]->target.get(), lid); // remapped into the copy
     EXPECT_EQ(all[0]->peer.get(), all[0]);
     EXPECT_TRUE(box->findChild("Extra"));
-    EXPECT_FALSE(box->findChild("Hidden")->activeSelf());
+    EXPECT_FALSE(box->findChild("Hidden")->isActiveSelf());
     EXPECT_EQ(box->children().size(), 3u);
     EXPECT_EQ(r.scene->find("Pointer")->getComponent<Everything>()->target.get(), lid);
     // "Lid" was indexed by the copy and again by its override: still one node, not ambiguous.
@@ -219,6 +228,25 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
         EXPECT_NE(r.error.find("values.json: object 'Holder'"), std::string::npos) << r.error;
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
     }
+}
+
+TEST_F(SceneLoad, RefusesASceneThatLacksAPieceAComponentNeedsButNotTheTemplateThatLacksIt) {
+    auto lacking = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestNeedy"}]}]}]})",
+        "needs.json", "needs", nullptr);
+    EXPECT_FALSE(lacking.scene);
+    EXPECT_EQ(lacking.error, "needs.json: object 'A/B', component 'TestNeedy': no TestListener on this object");
+
+    // The template is only half of what its copies become.
+    std::string error;
+    ASSERT_TRUE(engine::Resources::load("Needy", error)) << error;
+    auto bare = engine::SceneLoader::loadSceneFromText(R"({"nodes": [{"name": "N", "template": "Needy"}]})",
+                                                       "copy.json", "copy", nullptr);
+    EXPECT_EQ(bare.error, "copy.json: object 'N', component 'TestNeedy': no TestListener on this object");
+    auto completed = engine::SceneLoader::loadSceneFromText(
+        R"({"nodes": [{"name": "N", "template": "Needy", "components": [{"type": "TestListener"}]}]})", "copy.json",
+        "copy", nullptr);
+    EXPECT_TRUE(completed.scene) << completed.error;
 }
 
 TEST_F(SceneLoad, RefusesBadNodes) {

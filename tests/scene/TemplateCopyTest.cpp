@@ -67,6 +67,9 @@ TEST(SceneLoader, RefusesBadFilesWithOneMessage) {
         {R"({"nodes": [{"name": "A", "components": [{"type": "TestPointer", "target": "Ghost"}]}]})", "field 'target': references 'Ghost'"},
         {R"({"nodes": [{"name": "A", "template": "../x"}]})", "refused resource name '../x'"},
         {R"({"nodes": [)", "not valid JSON"},
+        // Names from before the engine's vocabulary was settled point to their replacements.
+        {R"({"nodes": [{"name": "A", "components": [{"type": "MeshFilter"}]}]})", "unknown component type (it is now MeshHolder)"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "RigidBody", "constraints": 112}]}]})", "field 'constraints': no such field (it is now axisLocks"},
     };
     for (const Case& c : cases) {
         auto r = engine::SceneLoader::loadSceneFromText(c.json, "bad.json", "bad", nullptr);

@@ -41,7 +41,7 @@ protected:
     }
     engine::Scene& scene() { return *rt.scene(); }
     PlayerController& pc() { return *scene().find("Player")->getComponent<PlayerController>(); }
-    bool active(const char* name) { return scene().findIncludingInactive(name)->activeSelf(); }
+    bool active(const char* name) { return scene().findIncludingInactive(name)->isActiveSelf(); }
     bool bodyIsRagdoll() { return !scene().find("Body")->getComponent<engine::RigidBody>()->isKinematic(); }
     // Frames until the scene is replaced; the physics steps that ran since `fromStep`.
     long long stepsUntilReload(long long fromStep) {

@@ -38,7 +38,7 @@ protected:
         if (!n) throw std::runtime_error(std::string("no node ") + name);
         return *n;
     }
-    bool shown(const char* name) { return node(name).activeInHierarchy(); }
+    bool shown(const char* name) { return node(name).isActive(); }
     std::string text(const char* name) { return node(name).getComponent<engine::Text>()->text(); }
     float alpha(const char* name) { return node(name).getComponent<engine::Graphic>()->alpha(); }
     game::PlayerController& pc() { return *node("Player").getComponent<game::PlayerController>(); }

@@ -125,8 +125,8 @@ TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchButOnlyTheFirstFails) {
     EXPECT_GT(largestScale[0], 1.2f);
     EXPECT_GT(largestScale[1], 1.2f);
     EXPECT_EQ(rt.analytics().events(), (std::vector<std::string>{"Start_Stage1", "FailHit_Stage1"}));
-    EXPECT_FALSE(scene().findIncludingInactive("Cam1")->activeSelf());
-    EXPECT_TRUE(scene().findIncludingInactive("Cam3")->activeSelf());
+    EXPECT_FALSE(scene().findIncludingInactive("Cam1")->isActiveSelf());
+    EXPECT_TRUE(scene().findIncludingInactive("Cam3")->isActiveSelf());
 }
 
 TEST_F(TriggersTest, WithoutThePlayersControllerTheTriggersStillDoTheirOwnPart) {
@@ -154,13 +154,13 @@ TEST_F(TriggersTest, WithoutThePlayersControllerTheTriggersStillDoTheirOwnPart) 
 TEST_F(TriggersTest, TheEndMarkerSwitchesCamerasWhenItComesIntoView) {
     loadScene(rt, stageWith(body("Body", "[0, 0, 0]", R"(, "isKinematic": true)"),
                             R"({"name": "View", "components": [{"type": "Camera"}]},
-  {"name": "Marker", "position": [0, 0, -10], "components": [{"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}, {"type": "VisibleCheck", "pc": "Player"}]})"));
+  {"name": "Marker", "position": [0, 0, -10], "components": [{"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}, {"type": "VisibleCheck", "pc": "Player"}]})"));
     run(3);
-    EXPECT_TRUE(scene().find("Cam1")->activeSelf());
+    EXPECT_TRUE(scene().find("Cam1")->isActiveSelf());
     scene().find("View")->setEulerAngles({0, 180, 0});
     run(2);
-    EXPECT_FALSE(scene().findIncludingInactive("Cam1")->activeSelf());
-    EXPECT_TRUE(scene().findIncludingInactive("Cam2")->activeSelf());
+    EXPECT_FALSE(scene().findIncludingInactive("Cam1")->isActiveSelf());
+    EXPECT_TRUE(scene().findIncludingInactive("Cam2")->isActiveSelf());
 }
 
 } // namespace

@@ -26,10 +26,10 @@ std::string riderAndBalloon(const std::string& controller) {
     {"name": "Hand", "layer": 3, "position": [0, 2, 0], "components": [
       {"type": "RigidBody"}, {"type": "SphereCollider", "radius": 0.1}]}]},
   {"name": "Balloon", "position": [0, 3, 0], "components": [
-    {"type": "MeshFilter", "mesh": "sphere"}, {"type": "MeshRenderer"}, {"type": "ImpulseSource"},
+    {"type": "MeshHolder", "mesh": "sphere"}, {"type": "MeshRenderer"}, {"type": "ImpulseSource"},
     )" + controller + R"(]},
-  {"name": "P1", "components": [{"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}]},
-  {"name": "P2", "components": [{"type": "MeshFilter", "mesh": "cube"}, {"type": "MeshRenderer"}]},
+  {"name": "P1", "components": [{"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}]},
+  {"name": "P2", "components": [{"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}]},
   {"name": "Pop", "components": [{"type": "ParticleSystem"}]},
   {"name": "Cam1", "components": [{"type": "VirtualCamera", "follow": "Rider", "lookAt": "Rider"}]},
   {"name": "Comp"})";
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(BalloonxTest, StartsHiddenWithThePanelOffAndTheBalloonsPlaceAboveTheHand) {
     EXPECT_TRUE(noneShown());
-    EXPECT_FALSE(stage.node("Comp").activeSelf());
+    EXPECT_FALSE(stage.node("Comp").isActiveSelf());
     EXPECT_EQ(bx.offset, (Vec3{0, 1, 0}));
     EXPECT_EQ(bx.check, 0);
     const Vec3 before = balloon.position();
@@ -99,6 +99,13 @@ TEST_F(BalloonxTest, APressPutsTheBalloonAboveTheHandShowsAndInflatesItAReleaseB
     EXPECT_EQ(balloon.position(), (Vec3{0, 3, 0}));
     EXPECT_TRUE(allShown());
     EXPECT_EQ(bx.check, 1);
+}
+
+TEST_F(BalloonxTest, ATapWithinOneFrameInflatesAndBurstsTheBalloon) {
+    stage.tapWithinOneFrame();
+    EXPECT_EQ(bx.check, 2);
+    EXPECT_TRUE(noneShown());
+    EXPECT_TRUE(stage.component<engine::ParticleSystem>("Pop").isPlaying());
 }
 
 struct Flight {
@@ -220,7 +227,7 @@ TEST_F(BalloonxTest, AFailureBurstsShakesStopsTheCameraAndLocksTheRagdoll) {
 
 TEST_F(BalloonxTest, AfterAClearTheFingerStillInflatesAndBurstsButTheBalloonStays) {
     bx.Goal();
-    EXPECT_TRUE(stage.node("Comp").activeSelf());
+    EXPECT_TRUE(stage.node("Comp").isActiveSelf());
     EXPECT_FALSE(stage.component<engine::VirtualCamera>("Cam1").follow);
     EXPECT_FALSE(stage.rt.scene()->system<engine::CameraRig>().isShaking()) << "a clear does not shake";
     EXPECT_EQ(rc.check, 0) << "a clear does not lock the ragdoll";

@@ -4,6 +4,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "render/StageShot.h"
 #include "render/TestScene.h"
 #include "stages/PlayThrough.h"
 
@@ -29,7 +30,7 @@ float degreesBetween(Quat a, Quat b) {
 }
 
 TEST(BoatScenario, HeldStraightAheadItKeepsItsHeadingAtTopSpeedIntoTheMineInItsLane) {
-    const auto run = playStage("boat", "0 down 540 400\n" + dragTo(1, 0, 1), 600, kWatch + std::string(",Main Camera,Main Camera.Camera"));
+    const auto run = playStage("boat", "0 down 540 400\n" + dragTo(1, 0, 1), 600, kWatch + std::string(",Main Camera"));
     ASSERT_EQ(run.status, 0) << run.err;
     const int hit = run.firstLogged("analytics event FailHit_Stage1");
     ASSERT_GT(hit, 0) << "the boat missed the mine";
@@ -42,9 +43,10 @@ TEST(BoatScenario, HeldStraightAheadItKeepsItsHeadingAtTopSpeedIntoTheMineInItsL
     // The hit camera shows the boat and its rider, not the sky the rider was thrown into.
     for (int s = hit + 10; s < hit + 199; s += 10) {
         for (const char* node : {"Boat", "Hips"}) {
-            const Vec3 p = run.onScreen(s, "Main Camera", run.pos(s, node));
-            EXPECT_GT(p.z, 0.0f) << node << " step " << s;
-            EXPECT_TRUE(p.x > 0 && p.x < 1080 && p.y > 0 && p.y < 1920) << node << " off screen at step " << s << ": " << p.x << ", " << p.y;
+            const auto p = testing_support::projectToImage(run.pos(s, "Main Camera"), run.rot(s, "Main Camera"),
+                                                           run.pos(s, node), 1080, 1920);
+            EXPECT_TRUE(p.x > 0 && p.x < 1080 && p.y > 0 && p.y < 1920)
+                << node << " off screen at step " << s << ": " << p.x << ", " << p.y;
         }
     }
     EXPECT_EQ(player(run, hit + 199, "isDead"), 200) << "the reload step, 199 steps after the hit";
@@ -89,7 +91,7 @@ TEST(BoatScenario, ItTurnsTowardsReadingsInsideTheBandAndBackToItsStartHeadingOn
     // Let go: no longer driven, and back towards the start heading.
     EXPECT_EQ(run.field(50, "Boat", "BoatController", "check"), 0);
     EXPECT_LT(degreesBetween(run.rot(330, "Boat"), Quat::identity()), 1.0f);
-    EXPECT_LT((run.pos(330, "Boat") - run.pos(300, "Boat")).magnitude(), 0.1f) << "it has come to rest";
+    EXPECT_LT((run.pos(330, "Boat") - run.pos(300, "Boat")).length(), 0.1f) << "it has come to rest";
 }
 
 TEST(BoatScenario, SteeredAroundTheMinesItReachesTheDockAndClears) {

@@ -117,7 +117,7 @@ TEST_F(BoatStageTest, WithTheFingerOffItDriftsAndTurnsBackToItsStartHeading) {
     stage.release();
     const auto run = record(5);
     for (std::size_t i = 1; i < run.size(); ++i) {
-        EXPECT_NEAR((run[i].velocity - run[0].velocity).magnitude(), 0.0f, 1e-4f) << "no longer driven";
+        EXPECT_NEAR((run[i].velocity - run[0].velocity).length(), 0.0f, 1e-4f) << "no longer driven";
         const Quat expected = Quat::nlerp(run[i - 1].rotation, start, 0.025f);
         EXPECT_LT(angleBetween(run[i].rotation, expected), 1e-2f);
     }
@@ -133,7 +133,12 @@ TEST(BoatWater, HoldsTheBoatUpInsideAndKicksItDownOnLeaving) {
         {"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 20]}]})");
     auto& rb = stage.component<engine::RigidBody>("Boat");
     engine::LogCapture log;
-    stage.steps(3);
+    const float vy0 = rb.velocity().y;
+    stage.steps(1);
+    EXPECT_EQ(log.count("FEs"), 1) << "the water holds the boat up from its first step in it";
+    stage.steps(1);
+    EXPECT_NEAR(rb.velocity().y - vy0, 30.0f * 0.02f, 1e-3f) << "the first step's force, moved in the second";
+    stage.steps(1);
     const int fe = log.count("FE");
     const int fes = log.count("FEs");
     const float vy = rb.velocity().y;

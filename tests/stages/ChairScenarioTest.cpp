@@ -99,7 +99,7 @@ TEST(ChairxScenario, HeldStraightOnItIsPushedEveryStepIntoTheFirstRow) {
     // Every push writes the chair's velocity to the log, one line a step.
     int velocities = 0;
     for (const std::string& line : run.log)
-        if (line.find(" INFO (") != std::string::npos) ++velocities;
+        if (line.find(" TRACE (") != std::string::npos) ++velocities;
     EXPECT_GE(velocities, hit - 3);
 }
 
@@ -146,7 +146,7 @@ TEST(ChairxScenario, HeldRightForwardItSlidesAtTheSideLimitAndTurnsTheSeatWithEa
     EXPECT_LT(turns, fell / 2) << "at the side limit most pushes have no sideways part left";
     // Let go at frame 150 (step 125): no more pushes, so no more velocity lines nor turns.
     for (const std::string& line : run.log) {
-        if (line.find(" INFO (") == std::string::npos) continue;
+        if (line.find(" TRACE (") == std::string::npos) continue;
         EXPECT_LE(std::stoi(line), 126) << line;
     }
     for (int s = 127; s < fell; ++s) EXPECT_EQ(seatTurn(run, s), 0.0f) << "step " << s;

@@ -21,7 +21,7 @@ std::string chairWith(const char* controller) {
   {"name": "Rider", "position": [0, 50, 0], "components": [{"type": "Animator"}, {"type": "Ragcontroller"}], "children": [
     {"name": "Body", "layer": 3, "components": [{"type": "RigidBody"}, {"type": "SphereCollider", "radius": 0.3}]}]},
   {"name": "Chair", "components": [
-    {"type": "RigidBody", "mass": 1, "useGravity": false, "constraints": 112},
+    {"type": "RigidBody", "mass": 1, "useGravity": false, "axisLocks": 56},
     {"type": "BoxCollider", "size": [1, 1, 1]},
     {"type": ")") + controller + R"(", "rider": "Rider", "chair": "Chair/Seat"}], "children": [
       {"name": "Seat", "position": [0, 1, 0]}]})";
@@ -81,6 +81,7 @@ struct Release {
     Vec3 impulse;
     std::int32_t dire;
     float firstTurn;
+    bool withinOneFrame = false; // the tap's finger goes down and up in one frame
 };
 
 class ChairReleaseTest : public ChairControllerTest, public ::testing::WithParamInterface<Release> {};
@@ -92,14 +93,17 @@ TEST_P(ChairReleaseTest, PushesAgainstTheDragAndSpinsTheSeat) {
         stage.steps(400);
         ASSERT_EQ(cc.rspeed, 0.0f);
     }
-    r.h == 0 && r.v == 0 ? stage.tap() : slingshot(r.h, r.v);
+    if (r.withinOneFrame)
+        stage.tapWithinOneFrame();
+    else
+        r.h == 0 && r.v == 0 ? stage.tap() : slingshot(r.h, r.v);
     EXPECT_EQ(cc.check, 1) << "the push waits for the next step";
     const auto steps = record(2);
     EXPECT_EQ(cc.check, 2);
     EXPECT_NEAR(steps[0].dv.x, r.impulse.x, 1e-4f);
     EXPECT_NEAR(steps[0].dv.y, r.impulse.y, 1e-4f);
     EXPECT_NEAR(steps[0].dv.z, r.impulse.z, 1e-4f);
-    EXPECT_NEAR(steps[1].dv.magnitude(), 0.0f, 1e-4f) << "one push per release";
+    EXPECT_NEAR(steps[1].dv.length(), 0.0f, 1e-4f) << "one push per release";
     EXPECT_EQ(cc.dire, r.dire);
     EXPECT_NEAR(steps[0].turn, r.firstTurn, 1e-3f);
     EXPECT_NEAR(steps[1].turn, r.firstTurn * 0.99f, 1e-3f);
@@ -113,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         Release{"right", false, 0.5f, 0, {-2.5f, 0, 0}, 1, -9.9f},
         Release{"left_forward", false, -0.6f, 0.8f, {3, 0, -4}, 2, 9.9f},
         // A tap reads a centred joystick: no push, but the spin restarts the last way round.
-        Release{"tap", true, 0, 0, {0, 0, 0}, 1, -9.9f}),
+        Release{"tap", true, 0, 0, {0, 0, 0}, 1, -9.9f},
+        // Also within one frame: the press frame is held, so the old drag is not pushed again.
+        Release{"tap_within_one_frame", true, 0, 0, {0, 0, 0}, 1, -9.9f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChairControllerTest, TheSpinDecaysOverThreeHundredNinetyStepsThenStops) {
@@ -181,7 +187,7 @@ TEST_F(ChiarControllerxTest, PushesAlongTheDragOncePerStepWhileTheFingerIsDown) 
     stage.steps(1);
     const auto after = record(5);
     for (const auto& s : after) {
-        EXPECT_NEAR(s.dv.magnitude(), 0.0f, 1e-4f) << "no push with the finger up";
+        EXPECT_NEAR(s.dv.length(), 0.0f, 1e-4f) << "no push with the finger up";
         EXPECT_EQ(s.turn, 0.0f);
     }
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kJoystickCanvas = R"(
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "FJ", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6667], "sizeDelta": [0, 0]},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6667], "sizeOffset": [0, 0]},
       {"type": "FloatingJoystick", "radius": 150}]}]})";
 }
 
@@ -63,6 +63,13 @@ void JoystickStage::release() {
 void JoystickStage::tap() {
     press();
     release();
+}
+
+void JoystickStage::tapWithinOneFrame() {
+    frameWith([](engine::Input& in) {
+        in.pointerDown(kBase);
+        in.pointerUp();
+    });
 }
 
 void JoystickStage::steps(int n, const std::function<void()>& afterStep) {

@@ -42,6 +42,8 @@ public:
     void release();
     // A press and release in successive frames, without a drag.
     void tap();
+    // A finger down and up within one frame.
+    void tapWithinOneFrame();
     // Runs whole frames until exactly `n` more physics steps have run; `afterStep` (if any)
     // sees the scene after each of them.
     void steps(int n, const std::function<void()>& afterStep = {});

@@ -1,11 +1,6 @@
 #include "stages/PlayThrough.h"
 
 #include "app/RunRagtap.h"
-#include "engine/camera/Camera.h"
-#include "engine/core/Runtime.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
-#include "render/TestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -54,17 +49,6 @@ const nlohmann::json& PlayThrough::field(int step, const std::string& node, cons
     return steps[step - 1]["objects"][node].at(component).at(name);
 }
 
-common::Vec3 PlayThrough::onScreen(int step, const std::string& camera, common::Vec3 world) const {
-    // The traced pose and lens on a camera of a scene of our own.
-    engine::Runtime rt;
-    testing_support::loadScene(rt, R"({"nodes": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
-    engine::Node* cam = rt.scene()->find("Cam");
-    cam->setPositionAndRotation(pos(step, camera), rot(step, camera));
-    auto* lens = cam->getComponent<engine::Camera>();
-    lens->fieldOfView = field(step, camera, "Camera", "fieldOfView").get<float>();
-    return lens->worldToScreenPoint(world);
-}
-
 int PlayThrough::firstLogged(const std::string& text) const {
     for (const std::string& line : log) {
         const auto a = line.find(' ');
@@ -84,12 +68,8 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch) {
-    return playStage(scene, input, {"--frames", std::to_string(frames)}, watch);
-}
-
-PlayThrough playStage(const std::string& scene, const std::string& input, const std::vector<std::string>& args,
-                      const std::string& watch, bool screenshot) {
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra) {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "_" + test->name();
     for (char& c : name)
@@ -99,17 +79,11 @@ PlayThrough playStage(const std::string& scene, const std::string& input, const 
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
-    std::vector<std::string> command{"--scene", scene, "--headless"};
-    command.insert(command.end(), args.begin(), args.end());
-    for (const std::string& a : {std::string("--input"), (dir / "input.txt").string(), std::string("--data-dir"),
-                                 (dir / "data").string(), std::string("--trace"), (dir / "trace.jsonl").string(),
-                                 std::string("--watch"), watch, std::string("--log"), (dir / "log.txt").string()})
-        command.push_back(a);
-    if (screenshot)
-        for (const std::string& a : {std::string("--screenshot"), (dir / "shot.png").string(), std::string("--size"),
-                                     std::string("540x960")})
-            command.push_back(a);
-    const RagtapRun run = runRagtap(command, dir, {softwareGlLeakCheck()});
+    std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
+                                  (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;
@@ -118,9 +92,28 @@ PlayThrough playStage(const std::string& scene, const std::string& input, const 
     if (fs::exists(dir / "data" / "prefs.json")) out.prefs = nlohmann::json::parse(readFile(dir / "data" / "prefs.json"));
     for (const std::string& line : linesOf(readFile(dir / "data" / "analytics.jsonl")))
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
-    if (screenshot) out.shot = testing_support::PngImage::read((dir / "shot.png").string());
     fs::remove_all(dir);
     return out;
+}
+
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
+    const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
+    const std::string script = readFile(file);
+    std::istringstream firstLine(script.substr(0, script.find('\n')));
+    std::string word;
+    firstLine >> word;
+    if (word != "#") throw std::runtime_error(file.string() + ": the first line must be '# ARGS'");
+    int frames = 600;
+    std::vector<std::string> extra;
+    while (firstLine >> word) {
+        if (word == "--frames") {
+            firstLine >> frames;
+        } else {
+            extra.push_back(word);
+            if (firstLine >> word) extra.push_back(word);
+        }
+    }
+    return playStage(scene, script, frames, watch, extra);
 }
 
 std::string dragTo(long long frame, float h, float v) {

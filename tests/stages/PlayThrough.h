@@ -2,7 +2,6 @@
 
 #include "common/Quat.h"
 #include "common/Vec3.h"
-#include "render/PngImage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +19,6 @@ struct PlayThrough {
     std::vector<std::string> log;       // "STEP LEVEL TEXT"
     nlohmann::json prefs;               // prefs.json after the run; null when none was written
     std::vector<std::string> events;    // the analytics events of analytics.jsonl, in order
-    testing_support::PngImage shot;     // the last frame, when one was asked for (540 x 960)
 
     // Whether the watched node was in the scene after physics step `step` (1-based).
     bool has(int step, const std::string& node) const;
@@ -30,21 +28,19 @@ struct PlayThrough {
     // One of its watched component's fields ("Node.Component" watches).
     const nlohmann::json& field(int step, const std::string& node, const std::string& component,
                                 const std::string& name) const;
-    // Where the traced camera node `camera` (watched with its ".Camera" fields) showed the
-    // world point `world` after physics step `step`: reference-screen pixels, origin bottom
-    // left, z the distance in front of the camera (negative behind it).
-    common::Vec3 onScreen(int step, const std::string& camera, common::Vec3 world) const;
     // The first physics step whose log has exactly this text, or -1.
     int firstLogged(const std::string& text) const;
     int countLogged(const std::string& text) const;
 };
 
-// `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list.
-PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch);
-// The same with the rest of the command line given (as a script's first line gives it:
-// "--frames 900 --seed 1"), and a screenshot of the last frame when `screenshot` is set.
-PlayThrough playStage(const std::string& scene, const std::string& input, const std::vector<std::string>& args,
-                      const std::string& watch, bool screenshot = false);
+// `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list; `extra`
+// further command-line arguments.
+PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
+                      const std::vector<std::string>& extra = {});
+
+// Plays the shared play-through script tests/playthrough/SCENE.KIND.input ("clear" or
+// "lose"), with the arguments its first line gives ("# --frames 900 --seed 1").
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch);
 
 // Screen points of the joystick: where the finger goes down, and where a drag to the
 // reading (h, v) takes it.

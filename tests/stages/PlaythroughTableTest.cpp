@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
+#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using stage_test::PlayThrough;
+using testing_support::Pixel;
 
 struct Stage {
     const char* scene;
@@ -36,7 +38,12 @@ struct Stage {
     const char* clearEvent;
     // The same for the loss its lose script plays; null when the stage cannot be lost.
     const char* loseEvent;
+    // A node at the middle of the character, and the character's material colour.
+    const char* character = "Spine";
+    common::ColorRGBA colour{0.95f, 0.75f, 0.2f, 1.0f};
 };
+
+constexpr common::ColorRGBA kBanana{0.98f, 0.84f, 0.18f, 1.0f};
 
 const Stage kStages[] = {
     {"balloon", "Clear_Stage1", "FailHit_Stage1"},
@@ -44,10 +51,13 @@ const Stage kStages[] = {
     {"boat", "Clear_Stage1", "FailHit_Stage1"},
     {"chair", "Clear_Stage1", "FailHit_Stage1"},
     {"chair_x", "Clear_Stage1", "FailHit_Stage1"},
+    {"climb", "", "", "Climber", kBanana},
     {"draw_surface", "Clear_Stage1", "FailFall_Stage1"},
     {"draw_walker", "Clear_Stage1", "FailFall_Stage1"},
     {"draw_walls", nullptr, nullptr},
+    {"jumper", "Goal1", "Fail1", "bananax", kBanana},
     {"path_battle", "", nullptr},
+    {"rope_eater", "Goal1", "FailFall_Stage1"},
     {"tire", "Clear_Stage1", "FailFall_Stage1"},
 };
 
@@ -86,35 +96,17 @@ fs::path fileOf(const std::string& scene, bool clears) {
     return scriptFolder() / (scene + (clears ? ".clear.input" : ".lose.input"));
 }
 
-// The script's text and the command line its first line gives.
-struct LoadedScript {
-    std::string text;
-    std::vector<std::string> args;
-};
+fs::path fileOfScript(const Script& s) { return fileOf(s.scene, s.clears); }
 
-LoadedScript load(const std::string& scene, bool clears) {
-    LoadedScript s;
-    s.text = readFile(fileOf(scene, clears));
-    std::istringstream lines(s.text);
-    std::string first;
-    std::getline(lines, first);
-    if (first.rfind("# ", 0) == 0) {
-        std::istringstream words(first.substr(2));
-        for (std::string w; words >> w;) s.args.push_back(w);
+// The --frames of a script's first line.
+int framesOf(const Script& s) {
+    std::istringstream first(readFile(fileOfScript(s)));
+    std::string word;
+    while (first >> word && word != "--frames") {
     }
-    return s;
-}
-
-int frameArg(const std::vector<std::string>& args) {
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--frames") return std::stoi(args[i + 1]);
-    return 600;
-}
-
-std::vector<std::string> withFrames(std::vector<std::string> args, int frames) {
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--frames") args[i + 1] = std::to_string(frames);
-    return args;
+    int frames = 600;
+    first >> frames;
+    return frames;
 }
 
 // Both spellings of the main camera's name that the stage scenes use.
@@ -171,7 +163,7 @@ TEST_P(StageHudScenario, TheFirstFrameShowsTheLevelAndTheHintAndMenuGoesBackToTh
 
     std::ostringstream tap;
     tap << "20 down " << at.x << ' ' << at.y << "\n21 up\n";
-    const PlayThrough run = stage_test::playStage(stage.scene, tap.str(), {"--frames", "40"}, "LevelLabel.Text,HintLabel.Text");
+    const PlayThrough run = stage_test::playStage(stage.scene, tap.str(), 40, "LevelLabel.Text,HintLabel.Text");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.field(1, "LevelLabel", "Text", "text"), "LEVEL1");
     const std::string hint = run.field(1, "HintLabel", "Text", "text");
@@ -191,9 +183,7 @@ TEST_P(PlaythroughScript, EndsTheStageAsItsNameSaysAndTheStageStartsAgain) {
     const Script& script = GetParam();
     const Stage* row = stageOf(script.scene);
     ASSERT_NE(row, nullptr);
-    const LoadedScript loaded = load(script.scene, script.clears);
-    ASSERT_FALSE(loaded.args.empty()) << "the first line gives the command line";
-    const PlayThrough run = stage_test::playStage(script.scene, loaded.text, loaded.args, kWatch);
+    const PlayThrough run = stage_test::playScript(script.scene, script.clears ? "clear" : "lose", kWatch);
     ASSERT_EQ(run.status, 0) << run.err;
 
     // The banner of this end, and never the other one before the reload.
@@ -206,12 +196,13 @@ TEST_P(PlaythroughScript, EndsTheStageAsItsNameSaysAndTheStageStartsAgain) {
     const int otherShown = firstWith(run, other);
     EXPECT_TRUE(otherShown < 0 || otherShown > reload) << other << " banner at step " << otherShown;
 
-    // The event, at the end the banner shows.
+    // The event, from the end the banner shows to the reload (the rope eater's clear sends
+    // its event in the reload step).
     const std::string event = script.clears ? row->clearEvent : row->loseEvent;
     if (!event.empty()) {
         const int at = loggedAt(run, event);
         EXPECT_GE(at, ended - 2) << event;
-        EXPECT_LE(at, ended) << event;
+        EXPECT_LE(at, reload) << event;
     }
     for (const char* end : {"Clear_Stage1", "FailHit_Stage1", "FailFall_Stage1"})
         if (end != event) {
@@ -231,31 +222,29 @@ INSTANTIATE_TEST_SUITE_P(Scripts, PlaythroughScript, ::testing::ValuesIn(scripts
 
 // ---- screenshots --------------------------------------------------------------------------
 
-// The character's material colour (0.95, 0.75, 0.2) keeps its proportions under the flat light.
-bool isCharacterColour(const testing_support::Pixel& p) {
+// A material colour keeps its proportions under the flat white light: a pixel is the
+// character's when its green and blue stand to its red as in the character's colour.
+bool isColourOf(const Pixel& p, common::ColorRGBA colour) {
     if (p.r < 50) return false;
     const float g = static_cast<float>(p.g) / static_cast<float>(p.r);
     const float b = static_cast<float>(p.b) / static_cast<float>(p.r);
-    return std::fabs(g - 0.79f) <= 0.03f && std::fabs(b - 0.21f) <= 0.04f;
+    return std::fabs(g - colour.g / colour.r) <= 0.03f && std::fabs(b - colour.b / colour.r) <= 0.04f;
 }
 
-// Pixels of the character's colour around where the main camera of the last traced step
-// shows the character's spine.
-int characterPixelsAtItsPlace(const PlayThrough& run) {
-    if (run.steps.empty() || run.shot.width == 0) return 0;
-    const int last = static_cast<int>(run.steps.size());
-    const char* camera = run.has(last, "Main Camera") ? "Main Camera" : "MainCamera";
-    if (!run.has(last, camera) || !run.has(last, "Spine")) return 0;
-    const common::Vec3 s = run.onScreen(last, camera, run.pos(last, "Spine"));
-    if (s.z <= 0.0f) return 0;
-    const int cx = static_cast<int>(s.x * run.shot.width / 1080.0f);
-    const int cy = static_cast<int>(run.shot.height - s.y * run.shot.height / 1920.0f);
-    int n = 0;
-    for (int y = cy - 30; y <= cy + 30; ++y)
-        for (int x = cx - 30; x <= cx + 30; ++x)
-            if (x >= 0 && y >= 0 && x < run.shot.width && y < run.shot.height && isCharacterColour(run.shot.at(x, y)))
-                ++n;
-    return n;
+constexpr int kWidth = 540, kHeight = 960;
+
+// Pixels of the character's colour around where the traced main camera shows the character.
+int characterPixelsAtItsPlace(const testing_support::StageShot& shot, const Stage& stage) {
+    const char* camera = shot.last.contains("Main Camera") ? "Main Camera" : "MainCamera";
+    if (shot.image.width != kWidth || !shot.last.contains(camera) || !shot.last.contains(stage.character)) return 0;
+    const auto at = testing_support::projectToImage(shot.pos(camera), shot.rot(camera), shot.pos(stage.character),
+                                                    kWidth, kHeight,
+                                                    shot.last.at(camera).at("Camera").at("fieldOfView").get<float>());
+    return testing_support::countNear(shot.image, at, 30, [&](const Pixel& p) { return isColourOf(p, stage.colour); });
+}
+
+std::string shotWatch(const Stage& stage) {
+    return std::string("Clear,Main Camera,MainCamera,Main Camera.Camera,MainCamera.Camera,") + stage.character;
 }
 
 class StageScreenshot : public ::testing::TestWithParam<Stage> {};
@@ -263,23 +252,22 @@ class StageScreenshot : public ::testing::TestWithParam<Stage> {};
 TEST_P(StageScreenshot, TheFirstFrameAndTheClearShowTheCharacterWhereItIs) {
     const Stage& stage = GetParam();
     // Two frames: the first physics step comes in the second.
-    const PlayThrough first = stage_test::playStage(stage.scene, "", {"--frames", "2"}, kWatch, true);
+    const auto first = testing_support::shootStage(stage.scene, "", 2, shotWatch(stage));
     ASSERT_EQ(first.status, 0) << first.err;
-    ASSERT_GT(first.shot.width, 0);
-    EXPECT_GE(characterPixelsAtItsPlace(first), 40) << "the character at the first frame";
+    EXPECT_GE(characterPixelsAtItsPlace(first, stage), 40) << "the character at the first frame";
     if (!stage.clearEvent) return;
 
     // Half a second into the clear, from the clear script cut short there.
-    const LoadedScript script = load(stage.scene, true);
-    const PlayThrough whole = stage_test::playStage(stage.scene, script.text, script.args, kWatch);
+    const Script script{stage.scene, true};
+    const PlayThrough whole = stage_test::playScript(stage.scene, "clear", kWatch);
     const int cleared = firstWith(whole, "Clear");
     ASSERT_GT(cleared, 0);
     const int frame = cleared * 60 / 50 + 30;
-    ASSERT_LT(frame, frameArg(script.args));
-    const PlayThrough shot = stage_test::playStage(stage.scene, script.text, withFrames(script.args, frame), kWatch, true);
+    ASSERT_LT(frame, framesOf(script));
+    const auto shot = testing_support::shootStage(stage.scene, readFile(fileOfScript(script)), frame, shotWatch(stage));
     ASSERT_EQ(shot.status, 0) << shot.err;
-    EXPECT_TRUE(shown(shot, static_cast<int>(shot.steps.size()), "Clear")) << "the clear banner shows";
-    EXPECT_GE(characterPixelsAtItsPlace(shot), 40) << "the character at the clear";
+    EXPECT_TRUE(shot.last.at("Clear").at("active").get<bool>()) << "the clear banner shows";
+    EXPECT_GE(characterPixelsAtItsPlace(shot, stage), 40) << "the character at the clear";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageScreenshot, ::testing::ValuesIn(kStages),

@@ -52,13 +52,17 @@ struct Throw {
     const char* name;
     float h, v;  // the drag; (0, 0) is a tap
     Vec3 impulse;
+    bool withinOneFrame = false; // the tap's finger goes down and up in one frame
 };
 
 class TireThrowTest : public TireTest, public ::testing::WithParamInterface<Throw> {};
 
 TEST_P(TireThrowTest, ThrowsBackwardsWithALiftAlongTheDragSidewaysAndAgainstItVertically) {
     const Throw t = GetParam();
-    t.h == 0 && t.v == 0 ? stage.tap() : slingshot(t.h, t.v);
+    if (t.withinOneFrame)
+        stage.tapWithinOneFrame();
+    else
+        t.h == 0 && t.v == 0 ? stage.tap() : slingshot(t.h, t.v);
     stage.steps(1);
     EXPECT_EQ(ts.isCheck, 0);
     EXPECT_FALSE(body.isKinematic());
@@ -71,6 +75,7 @@ TEST_P(TireThrowTest, ThrowsBackwardsWithALiftAlongTheDragSidewaysAndAgainstItVe
 INSTANTIATE_TEST_SUITE_P(Drags, TireThrowTest,
                          ::testing::Values(Throw{"down", 0, -1, {0, 3, -3}}, Throw{"right", 1, 0, {2, 1, -3}},
                                            Throw{"tap", 0, 0, {0, 1, -3}},
+                                           Throw{"tap_within_one_frame", 0, 0, {0, 1, -3}, true},
                                            Throw{"up_left", -0.6f, 0.8f, {-1.2f, -0.6f, -3}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -102,7 +107,7 @@ TEST_F(TireTest, OnlyTheCharacterCatchesTheTireAndOnlyItsFirstTouchCounts) {
     ASSERT_EQ(ts.isAtt, 1);
     EXPECT_EQ(tire.parent(), &stage.node("Chest"));
     EXPECT_TRUE(body.isKinematic());
-    EXPECT_FALSE(stage.node("C1").activeSelf());
+    EXPECT_FALSE(stage.node("C1").isActiveSelf());
     EXPECT_FALSE(stage.component<engine::RigidBody>("Chest").isKinematic()) << "the character falls as a ragdoll";
 
     // Another body part running into it later changes nothing.

@@ -31,19 +31,19 @@ constexpr const char* kScene = R"({"nodes": [
   {"name": "Listener", "components": [{"type": "TestControlListener"}]},
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Button", "components": [
-      {"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Image"},
+      {"type": "RectTransform", "sizeOffset": [200, 100]}, {"type": "Image"},
       {"type": "Button", "onClick": [{"target": "Listener", "component": "TestControlListener", "method": "Clicked"}]}],
      "children": [{"name": "Caption", "components": [
-      {"type": "RectTransform", "sizeDelta": [180, 80]}, {"type": "Text", "text": "Next"}]}]},
+      {"type": "RectTransform", "sizeOffset": [180, 80]}, {"type": "Text", "text": "Next"}]}]},
     {"name": "Slider", "components": [
       {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, 100],
-       "sizeDelta": [1000, 40]},
+       "sizeOffset": [1000, 40]},
       {"type": "Image"},
       {"type": "Slider", "minValue": 0, "maxValue": 255, "value": 51, "fillRect": "Slider/Fill", "handleRect": "Slider/Handle",
        "onValueChanged": [{"target": "Listener", "component": "TestControlListener", "method": "ValueChanged"}]}],
      "children": [
-      {"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}]},
-      {"name": "Handle", "components": [{"type": "RectTransform", "sizeDelta": [40, 60]}]}]}
+      {"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]}]},
+      {"name": "Handle", "components": [{"type": "RectTransform", "sizeOffset": [40, 60]}]}]}
   ]}
 ]})";
 

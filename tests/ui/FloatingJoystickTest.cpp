@@ -14,7 +14,7 @@ using common::Vec2;
 constexpr const char* kScene = R"({"nodes": [
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "FJ", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6667], "sizeDelta": [0, 0]},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6667], "sizeOffset": [0, 0]},
       {"type": "FloatingJoystick"}]}]}
 ]})";
 
@@ -52,7 +52,7 @@ TEST_P(FloatingJoystickTest, ValuesAreTheHandleOffsetOverTheRadius) {
     testing_support::frameWith(rt, [&](engine::Input& in) { in.pointerMove(d.to); });
     EXPECT_NEAR(fj->horizontal(), d.h, 1e-4f);
     EXPECT_NEAR(fj->vertical(), d.v, 1e-4f);
-    EXPECT_LE(fj->direction().magnitude(), 1.0f + 1e-5f);
+    EXPECT_LE(fj->direction().length(), 1.0f + 1e-5f);
     EXPECT_EQ(fj->mesh().vertices().empty(), !d.shown) << "base and handle drawn while shown";
 
     testing_support::frameWith(rt, [&](engine::Input& in) { in.pointerUp(); });

@@ -14,14 +14,14 @@ namespace {
 class Triangle final : public engine::Graphic {
 public:
     int populated = 0;
-    void onPopulateMesh(engine::VertexHelper& vh) override {
+    void onPopulateMesh(engine::VertexList& vh) override {
         ++populated;
         vh.clear();
         for (common::Vec3 p : {common::Vec3{0, 0, 0}, {0, 10, 0}, {10, 0, 0}}) {
-            engine::UIVertex v = engine::UIVertex::simpleVert();
+            engine::GraphicVertex v;
             v.position = p;
             v.color = color().toBytes();
-            vh.addVert(v);
+            vh.addVertex(v);
         }
         vh.addTriangle(0, 1, 2);
     }
@@ -31,8 +31,8 @@ const auto reg = engine::registerComponent<Triangle>("TestTriangle");
 constexpr const char* kScene = R"({"nodes": [
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Tri", "components": [{"type": "TestTriangle", "color": [1, 0, 0, 1]}]},
-    {"name": "Box", "components": [{"type": "RectTransform", "sizeDelta": [100, 40]}, {"type": "Image"}]},
-    {"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [600, 100]}, {"type": "Text", "text": "LEVEL1"}]}
+    {"name": "Box", "components": [{"type": "RectTransform", "sizeOffset": [100, 40]}, {"type": "Image"}]},
+    {"name": "Label", "components": [{"type": "RectTransform", "sizeOffset": [600, 100]}, {"type": "Text", "text": "LEVEL1"}]}
   ]}
 ]})";
 
@@ -56,7 +56,7 @@ TEST_F(GraphicTest, DirtyGraphicsRebuildOnceAfterTheFrameEvenHeadless) {
 
     // The colour setter redraws; half a channel rounds to the even byte (127.5 -> 128).
     tri->setColor({0.5f, 1.0f, 0.0f, 0.5f});
-    tri->setVerticesDirty();
+    tri->markVerticesForRebuild();
     testing_support::frame(rt);
     EXPECT_EQ(tri->populated, 2) << "marks within one frame make one rebuild";
     EXPECT_EQ(tri->mesh().vertices()[0].color, (common::ColorBytes{128, 255, 0, 128}));
@@ -69,7 +69,7 @@ TEST_F(GraphicTest, DirtyGraphicsRebuildOnceAfterTheFrameEvenHeadless) {
 TEST_F(GraphicTest, InactiveGraphicsWaitForTheirRebuild) {
     testing_support::frame(rt);
     tri->node().setActive(false);
-    tri->setVerticesDirty();
+    tri->markVerticesForRebuild();
     testing_support::frame(rt);
     EXPECT_EQ(tri->populated, 1);
     tri->node().setActive(true);
@@ -78,7 +78,7 @@ TEST_F(GraphicTest, InactiveGraphicsWaitForTheirRebuild) {
 }
 
 TEST_F(GraphicTest, PlainVerticesHaveTheDefaultAttributes) {
-    const engine::UIVertex v = engine::UIVertex::simpleVert();
+    const engine::GraphicVertex v;
     EXPECT_EQ(v.normal, (common::Vec3{0, 0, -1}));
     EXPECT_EQ(v.tangent, (engine::Vec4{1, 0, 0, -1}));
     EXPECT_EQ(v.color, (common::ColorBytes{255, 255, 255, 255}));
@@ -87,16 +87,16 @@ TEST_F(GraphicTest, PlainVerticesHaveTheDefaultAttributes) {
 
 TEST_F(GraphicTest, TrianglesNamingMissingVerticesAreDropped) {
     engine::LogCapture log;
-    engine::VertexHelper vh;
-    vh.addVert({0, 0, 0}, {}, {});
-    vh.addVert({1, 0, 0}, {}, {});
+    engine::VertexList vh;
+    vh.addVertex({0, 0, 0}, {}, {});
+    vh.addVertex({1, 0, 0}, {}, {});
     vh.addTriangle(0, 1, 2);
     vh.addTriangle(0, 1, -1);
-    EXPECT_EQ(vh.currentIndexCount(), 0);
-    vh.addVert({1, 1, 0}, {}, {});
+    EXPECT_EQ(vh.indexCount(), 0);
+    vh.addVertex({1, 1, 0}, {}, {});
     vh.addTriangle(0, 1, 2);
-    EXPECT_EQ(vh.currentIndexCount(), 3);
-    EXPECT_EQ(vh.currentVertCount(), 3);
+    EXPECT_EQ(vh.indexCount(), 3);
+    EXPECT_EQ(vh.vertexCount(), 3);
     int warnings = 0;
     for (const auto& e : log.entries()) warnings += e.level == engine::LogLevel::Warning ? 1 : 0;
     EXPECT_EQ(warnings, 2);

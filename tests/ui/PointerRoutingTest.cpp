@@ -39,15 +39,15 @@ const auto reg = engine::registerComponent<PointerRecorder>("TestPointerRecorder
 constexpr const char* kScene = R"({"nodes": [
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Back", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeOffset": [0, 0]},
       {"type": "Image"}, {"type": "TestPointerRecorder"}]},
     {"name": "Front", "components": [
-      {"type": "RectTransform", "anchoredPosition": [-270, 0], "sizeDelta": [200, 200]},
+      {"type": "RectTransform", "anchoredPosition": [-270, 0], "sizeOffset": [200, 200]},
       {"type": "Image"}, {"type": "TestPointerRecorder"}],
      "children": [{"name": "Label", "components": [
-      {"type": "RectTransform", "sizeDelta": [100, 50]}, {"type": "Text", "text": "hi"}]}]},
+      {"type": "RectTransform", "sizeOffset": [100, 50]}, {"type": "Text", "text": "hi"}]}]},
     {"name": "Ghost", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]},
       {"type": "Image", "raycastTarget": false}, {"type": "TestPointerRecorder"}]}
   ]}
 ]})";

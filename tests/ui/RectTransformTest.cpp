@@ -26,7 +26,7 @@ protected:
         rt->setAnchorMin(anchorMin);
         rt->setAnchorMax(anchorMax);
         rt->setPivot(pivot);
-        rt->setSizeDelta(size);
+        rt->setSizeOffset(size);
         rt->setAnchoredPosition(pos);
         return rt;
     }
@@ -73,7 +73,7 @@ TEST_F(RectTransformTest, NestedElementsLayOutInTheirParentsRectangle) {
 
     // The parent grows: the child keeps its anchored position and moves with the corner at
     // the next layout.
-    panel->setSizeDelta({600, 400});
+    panel->setSizeOffset({600, 400});
     testing_support::frame(rt);
     EXPECT_NEAR(corner->worldPosition().x, 650.0f, 0.01f);
     EXPECT_EQ(corner->anchoredPosition(), (Vec2{-50, -50}));
@@ -90,7 +90,7 @@ TEST_F(RectTransformTest, MovingTheNodeMovesTheAnchoredPosition) {
 TEST_F(RectTransformTest, AScorePopUpCopiedInTheWorldThenParentedTakesItsAnchoredPosition) {
     // A copy made at a 3D point, put under the canvas keeping that pose, then placed.
     engine::Node* popUp = s->createNode("PointText");
-    popUp->addComponent<engine::RectTransform>()->setSizeDelta({300, 100});
+    popUp->addComponent<engine::RectTransform>()->setSizeOffset({300, 100});
     popUp->setPosition({1.5f, 2.0f, 8.0f});
     ASSERT_TRUE(popUp->setParent(canvas, true));
     EXPECT_EQ(popUp->position(), (Vec3{1.5f, 2.0f, 8.0f}));

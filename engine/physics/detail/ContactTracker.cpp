@@ -19,7 +19,7 @@ constexpr float kKeep = 0.01f;
 
 std::uint64_t keyOf(ObjectId a, ObjectId b) { return (std::uint64_t{a.index} << 32) | b.index; }
 
-bool isLive(const Collider* c, ObjectId id) { return Object::resolve(id) == c && c->isActiveAndEnabled(); }
+bool isLive(const Collider* c, ObjectId id) { return Object::resolve(id) == c && c->isLive(); }
 
 bool isDynamicPart(const ColliderRecord& c) { return c.owner && !c.owner->kinematic; }
 
@@ -156,18 +156,24 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
     if (e.kind != EventKind::CollisionEnter) {
         tell(*e.a, *e.b, e.kind, nullptr);
         tell(*e.b, *e.a, e.kind, nullptr);
+        // The step that starts an overlap is an overlapping step too: a boat entering water
+        // floats from its first step, unless an enter hook ended the contact.
+        if (e.kind == EventKind::TriggerEnter && isLive(e.a, e.idA) && isLive(e.b, e.idB)) {
+            tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
+            tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
+        }
         return;
     }
     Collision forA;
     forA.collider = e.b;
     forA.node = &e.b->node();
-    forA.rigidbody = e.b->attachedRigidbody();
+    forA.body = e.b->attachedBody();
     forA.relativeVelocity = e.relativeVelocity;
     forA.contacts = e.contacts;
     Collision forB;
     forB.collider = e.a;
     forB.node = &e.a->node();
-    forB.rigidbody = e.a->attachedRigidbody();
+    forB.body = e.a->attachedBody();
     forB.relativeVelocity = -e.relativeVelocity;
     forB.contacts = std::move(e.contacts);
     for (ContactPoint& c : forB.contacts) {
@@ -180,7 +186,7 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
 
 void ContactTracker::tell(Collider& self, Collider& other, EventKind kind, const Collision* collision) {
     Node* own = &self.node();
-    const RigidBody* body = self.attachedRigidbody();
+    const RigidBody* body = self.attachedBody();
     Node* bodyNode = body ? &body->node() : nullptr;
     for (Node* node : {own, bodyNode == own ? nullptr : bodyNode}) {
         if (!node) continue;

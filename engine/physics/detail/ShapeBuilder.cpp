@@ -95,7 +95,7 @@ ShapeKey shapeKeyOf(const Collider& collider, common::Vec3 worldScale, bool dyna
         key.size = {cap->radius, cap->height, static_cast<float>(cap->direction), 0.0f};
     } else if (auto* mc = dynamic_cast<const MeshCollider*>(&collider)) {
         key.kind = kMesh;
-        key.mesh = mc->mesh();
+        key.mesh = mc->meshInUse();
         key.meshVersion = key.mesh ? key.mesh->version() : 0;
         key.hull = mc->convex || dynamicOwner;
     }
@@ -131,7 +131,7 @@ BuiltShape buildShape(const Collider& collider, const ShapeKey& key) {
     }
     case kMesh:
         if (!key.mesh) {
-            out.problem = "no mesh (neither sharedMesh nor a MeshFilter with a mesh)";
+            out.problem = "no mesh (neither mesh nor a MeshHolder with a mesh)";
             break;
         }
         buildMesh(*key.mesh, key, out);

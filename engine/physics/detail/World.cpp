@@ -407,10 +407,10 @@ void World::applyMotionSettings(BodyRecord& b) {
     const RigidBody& body = *b.body;
     btRigidBody& rb = *b.rb;
     rb.setDamping(bulletDamping(body.drag()), bulletDamping(body.angularDrag()));
-    const std::int32_t f = body.constraints();
+    const std::int32_t f = body.axisLocks();
     auto free = [f](std::int32_t flag) { return (f & flag) ? 0.0f : 1.0f; };
-    rb.setLinearFactor(btVector3(free(FreezePositionX), free(FreezePositionY), free(FreezePositionZ)));
-    rb.setAngularFactor(btVector3(free(FreezeRotationX), free(FreezeRotationY), free(FreezeRotationZ)));
+    rb.setLinearFactor(btVector3(free(AxisLocks::LockPositionX), free(AxisLocks::LockPositionY), free(AxisLocks::LockPositionZ)));
+    rb.setAngularFactor(btVector3(free(AxisLocks::LockRotationX), free(AxisLocks::LockRotationY), free(AxisLocks::LockRotationZ)));
     if (body.useGravity()) {
         rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         if (!b.kinematic) rb.setGravity(toBt(gravity_));

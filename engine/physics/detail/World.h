@@ -59,7 +59,7 @@ public:
     void step(float dt);
     void endOfFrame();
 
-    bool raycast(common::Vec3 origin, common::Vec3 direction, physics::RaycastHit& hit, float maxDistance,
+    bool raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit& hit, float maxDistance,
                  std::uint32_t layerMask, physics::TriggerQuery triggers);
     void setGravity(common::Vec3 g);
     common::Vec3 gravity() const { return gravity_; }

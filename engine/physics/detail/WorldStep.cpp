@@ -104,11 +104,11 @@ void World::pushPoses(bool beforeStep) {
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
         if (!r.soft || r.soft->m_nodes.size() == 0) continue;
-        if (const Node* anchor = r.rope->anchor.get()) {
-            btSoftBody::Node& first = r.soft->m_nodes[0];
-            first.m_x = toBt(worldPose(*anchor).position);
-            first.m_q = first.m_x;
-        }
+        // Without an anchor the rope hangs from its own node, and goes where that node goes.
+        const Node* anchor = r.rope->anchor.get();
+        btSoftBody::Node& first = r.soft->m_nodes[0];
+        first.m_x = toBt(worldPose(anchor ? *anchor : r.rope->node()).position);
+        first.m_q = first.m_x;
     }
 }
 
@@ -183,7 +183,7 @@ struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
 
 } // namespace
 
-bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RaycastHit& hit, float maxDistance,
+bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit& hit, float maxDistance,
                     std::uint32_t layerMask, physics::TriggerQuery triggers) {
     const common::Vec3 dir = direction.normalized();
     if (!origin.isFinite() || !direction.isFinite() || dir == common::Vec3::zero() || std::isnan(maxDistance) ||
@@ -207,7 +207,7 @@ bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::Raycas
     hit.distance = cb.m_closestHitFraction * length;
     hit.collider = cb.hitCollider->collider;
     hit.node = &hit.collider->node();
-    hit.rigidbody = cb.hitCollider->owner ? cb.hitCollider->owner->body : nullptr;
+    hit.body = cb.hitCollider->owner ? cb.hitCollider->owner->body : nullptr;
     return true;
 }
 

@@ -19,41 +19,36 @@ struct Vec4 {
 
 // One vertex of a UI graphic, in the graphic's local units (screen pixels on the canvas).
 // The defaults are those of a plain vertex: white, facing the viewer, no texture.
-struct UIVertex {
+struct GraphicVertex {
     common::Vec3 position;
     common::Vec3 normal{0.0f, 0.0f, -1.0f};
     Vec4 tangent{1.0f, 0.0f, 0.0f, -1.0f};
     common::ColorBytes color{255, 255, 255, 255};
     common::Vec2 uv0;
-    common::Vec2 uv1;
-    common::Vec2 uv2;
-    common::Vec2 uv3;
-
-    static UIVertex simpleVert() { return {}; }
 };
 
 // The vertex list that a graphic's onPopulateMesh fills: vertices, then triangles by
 // vertex index. Indices must name vertices already added.
-class VertexHelper {
+class VertexList {
 public:
     void clear() { vertices_.clear(); indices_.clear(); }
-    int currentVertCount() const { return static_cast<int>(vertices_.size()); }
-    int currentIndexCount() const { return static_cast<int>(indices_.size()); }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+    int indexCount() const { return static_cast<int>(indices_.size()); }
 
-    void addVert(const UIVertex& v) { vertices_.push_back(v); }
-    void addVert(common::Vec3 position, common::ColorBytes color, common::Vec2 uv0);
+    void addVertex(const GraphicVertex& v) { vertices_.push_back(v); }
+    void addVertex(common::Vec3 position, common::ColorBytes color, common::Vec2 uv0);
     // A triangle of three vertex indices; one naming a missing vertex is ignored with a
     // warning, so that a faulty graphic cannot make the renderer read past its vertices.
     void addTriangle(int a, int b, int c);
     // Two triangles over four consecutive new vertices (bottom-left, top-left, top-right,
     // bottom-right).
-    void addQuad(const UIVertex (&corners)[4]);
+    void addQuad(const GraphicVertex (&corners)[4]);
 
-    const std::vector<UIVertex>& vertices() const { return vertices_; }
+    const std::vector<GraphicVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
 
 private:
-    std::vector<UIVertex> vertices_;
+    std::vector<GraphicVertex> vertices_;
     std::vector<std::uint32_t> indices_;
 };
 

@@ -1,19 +1,19 @@
-#include "engine/ui/VertexHelper.h"
+#include "engine/ui/VertexList.h"
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
-void VertexHelper::addVert(common::Vec3 position, common::ColorBytes color, common::Vec2 uv0) {
-    UIVertex v;
+void VertexList::addVertex(common::Vec3 position, common::ColorBytes color, common::Vec2 uv0) {
+    GraphicVertex v;
     v.position = position;
     v.color = color;
     v.uv0 = uv0;
     vertices_.push_back(v);
 }
 
-void VertexHelper::addTriangle(int a, int b, int c) {
-    const int n = currentVertCount();
+void VertexList::addTriangle(int a, int b, int c) {
+    const int n = vertexCount();
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) {
         logWarning("UI triangle (" + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) +
                    ") names a vertex that does not exist; " + std::to_string(n) + " vertices");
@@ -23,9 +23,9 @@ void VertexHelper::addTriangle(int a, int b, int c) {
                                      static_cast<std::uint32_t>(c)});
 }
 
-void VertexHelper::addQuad(const UIVertex (&corners)[4]) {
-    const int first = currentVertCount();
-    for (const UIVertex& v : corners) vertices_.push_back(v);
+void VertexList::addQuad(const GraphicVertex (&corners)[4]) {
+    const int first = vertexCount();
+    for (const GraphicVertex& v : corners) vertices_.push_back(v);
     addTriangle(first, first + 1, first + 2);
     addTriangle(first + 2, first + 3, first);
 }

@@ -7,7 +7,7 @@ namespace engine {
 
 // Holds the mesh that the node's renderer draws (shared, not copied: later changes to the
 // mesh show at once). In scene files `mesh` names a primitive ("cube", "sphere", ...).
-class MeshFilter final : public Component {
+class MeshHolder final : public Component {
 public:
     MeshRef mesh;
 
