@@ -125,7 +125,9 @@ TEST(BoatScenario, ARiderInTheWaterIsAFall) {
     testing_support::frameWith(rt, [](engine::Input& in) { in.pointerDown({540, 400}); });
     testing_support::frameWith(rt, [](engine::Input& in) { in.pointerUp(); });
     for (int f = 0; f < 5; ++f) testing_support::frame(rt);
-    rt.scene()->destroy(rt.scene()->find("Seat")->getComponent<engine::FixedJoint>());
+    engine::Node* seat = rt.scene()->find("Seat");
+    ASSERT_NE(seat, nullptr) << "the rider's seat";
+    rt.scene()->destroy(seat->getComponent<engine::FixedJoint>());
     for (int f = 0; f < 120; ++f) testing_support::frame(rt);
     EXPECT_EQ(rt.analytics().events(), (std::vector<std::string>{"Start_Stage1", "FailFall_Stage1"}));
 }
