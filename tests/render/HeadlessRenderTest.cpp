@@ -7,6 +7,7 @@
 #include "render/OffscreenGl.h"
 #include "render/PngImage.h"
 #include "render/TestScene.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,7 @@ protected:
     PngImage shoot(int w, int h) {
         auto& renderer = testing_support::offscreenRenderer();
         renderer.render(*rt.scene(), w, h);
-        // One file per test: ctest runs tests side by side.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const auto path = std::filesystem::path(::testing::TempDir()) / ("headless_render_" + test + ".png");
+        const auto path = scratch / "shot.png";
         std::string error;
         EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
         return PngImage::read(path.string());
@@ -56,6 +55,7 @@ protected:
     }
 
     engine::Runtime rt;
+    testing_support::ScratchDir scratch;
 };
 
 TEST_F(HeadlessRender, RedCubeInTheMiddleSkyAroundItAndTheImageInItsCorner) {

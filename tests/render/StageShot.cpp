@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
 #include "render/TestScene.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,8 @@ common::Quat StageShot::rot(const std::string& node) const {
 
 StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
                      int width, int height) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("ragtap_shot_" + std::string(test->name()) + "_" + std::to_string(frames));
-    fs::remove_all(dir);
+    const ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
     const RagtapRun run = runRagtap(
@@ -59,7 +58,6 @@ StageShot shootStage(const std::string& scene, const std::string& input, int fra
     std::string line, last;
     while (std::getline(lines, line)) last = line;
     if (!last.empty()) shot.last = nlohmann::json::parse(last).at("objects");
-    fs::remove_all(dir);
     return shot;
 }
 

@@ -3,6 +3,7 @@
 #include "app/RunRagtap.h"
 #include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +149,8 @@ TEST(EaterScenario, WithoutSDummyTheStageIsRefusedAtStartWithOneMessageAndStatus
     // The game's own assets, but a scene whose "SDummy" has another name.
     namespace fs = std::filesystem;
     const fs::path assets = fs::path(RAGTAP_TEST_DATA).parent_path().parent_path() / "assets";
-    const fs::path dir = fs::path(::testing::TempDir()) / "ragtap_eater_without_dummy";
-    fs::remove_all(dir);
+    const testing_support::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "assets" / "scenes");
     fs::copy(assets / "resources", dir / "assets" / "resources", fs::copy_options::recursive);
     std::string scene = readFile(assets / "scenes" / "rope_eater.json");
@@ -168,7 +169,6 @@ TEST(EaterScenario, WithoutSDummyTheStageIsRefusedAtStartWithOneMessageAndStatus
                            "the scene has no object 'SDummy'"),
               std::string::npos)
         << run.err;
-    fs::remove_all(dir);
 }
 
 } // namespace

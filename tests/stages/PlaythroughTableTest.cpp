@@ -47,6 +47,7 @@ constexpr common::ColorRGBA kBanana{0.98f, 0.84f, 0.18f, 1.0f};
 
 const Stage kStages[] = {
     {"balloon", "Clear_Stage1", "FailHit_Stage1"},
+    {"banana", "Clear_Stage1", "FailFall_Stage1"},
     {"balloon_x", "", ""},
     {"boat", "Clear_Stage1", "FailHit_Stage1"},
     {"chair", "Clear_Stage1", "FailHit_Stage1"},
@@ -55,6 +56,8 @@ const Stage kStages[] = {
     {"draw_surface", "Clear_Stage1", "FailFall_Stage1"},
     {"draw_walker", "Clear_Stage1", "FailFall_Stage1"},
     {"draw_walls", nullptr, nullptr},
+    // The player's piece here is the sphere that fires (unlit orange), not a figure.
+    {"fire_sphere", "Clear_Stage1", "FailFall_Stage1", "FireSphere", {0.95f, 0.35f, 0.08f, 1.0f}},
     {"jumper", "Goal1", "Fail1", "bananax", kBanana},
     {"path_battle", "", nullptr},
     {"rope_eater", "Goal1", "FailFall_Stage1"},
