@@ -126,7 +126,7 @@ async function characterPixels(page, file) {
 const stages = [
   {
     scene: 'draw_walker', what: 'legs drawn on the panel walk the cart to the goal',
-    play: (page) => stroke(page, [300, 300], [700, 300], 20),
+    play: (page) => stroke(page, [300, 300], [720, 300], 20),
   },
   {
     scene: 'tire', what: 'the tire slung a quarter up knocks the character onto the goal',
