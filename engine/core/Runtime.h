@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Vec2.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Analytics.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -19,7 +20,7 @@ namespace engine {
 class Scene;
 
 // The running game: services that outlive a scene (time, input, store, analytics, random
-// numbers) and the current scene, driven one frame at a time.
+// numbers, sound) and the current scene, driven one frame at a time.
 //
 // One frame:
 //   1. the caller feeds input (input().beginFrame(), then pointer events);
@@ -48,6 +49,7 @@ public:
     Store& store() { return store_; }
     Analytics& analytics() { return analytics_; }
     Random& random() { return random_; }
+    Audio& audio() { return audio_; }
     common::Vec2 screenSize() const { return kScreenSize; }
 
     Scene* scene() const { return scene_.get(); }
@@ -81,6 +83,7 @@ private:
     Store store_;
     Analytics analytics_;
     Random random_;
+    Audio audio_;
     std::unique_ptr<Scene> scene_;
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #ifndef RAGTAP_ASSETS_DIR
 #define RAGTAP_ASSETS_DIR "assets"
@@ -55,6 +57,21 @@ std::optional<fs::path> Assets::scenePath(const std::string& name, std::string& 
 
 std::optional<fs::path> Assets::resourcePath(const std::string& name, std::string& error) {
     return lookup("resources", "resource", name, error);
+}
+
+std::optional<fs::path> Assets::soundPath(const std::string& name, std::string& error) {
+    return lookup("sounds", "sound", name, error);
+}
+
+std::string Assets::readFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return {};
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 std::vector<std::string> Assets::sceneNames() {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -457,17 +456,6 @@ private:
     std::vector<PendingFields> pending_;
 };
 
-std::string readFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return {};
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The node's place in its scene, "Climber/HandR", as load messages name objects.
 std::string pathOf(const Node& n) {
     return n.parent() ? pathOf(*n.parent()) + "/" + n.name() : n.name();
@@ -531,7 +519,7 @@ SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* run
     std::string error;
     auto path = Assets::scenePath(name, error);
     if (!path) return {nullptr, error};
-    std::string text = readFile(path->string(), error);
+    std::string text = Assets::readFile(path->string(), error);
     if (!error.empty()) return {nullptr, error};
     return loadSceneFromText(text, path->string(), name, runtime);
 }
@@ -541,7 +529,7 @@ SceneLoader::Heading SceneLoader::readHeading(const std::string& sceneName) {
     std::string error;
     const auto path = Assets::scenePath(sceneName, error);
     if (!path) return h;
-    const std::string text = readFile(path->string(), error);
+    const std::string text = Assets::readFile(path->string(), error);
     if (!error.empty()) return h;
     const json doc = json::parse(text, nullptr, false);
     if (!doc.is_object()) return h;
@@ -598,7 +586,7 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
         error = "resource '" + name + "' contains itself";
         return nullptr;
     }
-    std::string text = readFile(path->string(), error);
+    std::string text = Assets::readFile(path->string(), error);
     if (!error.empty()) return nullptr;
     loadingTemplates().insert(name);
     // A template's pieces may be missing on their own: a copy is checked in its scene.

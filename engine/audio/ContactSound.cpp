@@ -1,0 +1,61 @@
+#include "engine/audio/ContactSound.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+const auto reg = registerComponent<ContactSound>("ContactSound");
+
+common::Vec3 velocityOf(const RigidBody* body) { return body ? body->velocity() : common::Vec3{}; }
+
+} // namespace
+
+void ContactSound::fields(FieldVisitor& v) {
+    sound.fields(v);
+    v.field("minSpeed", minSpeed);
+    v.field("fullSpeed", fullSpeed);
+    v.field("layer", layer);
+    v.field("tag", tag);
+    v.field("interval", interval);
+}
+
+void ContactSound::onCollisionEnter(const Collision& collision) {
+    if (!collision.node || !answers(*collision.node)) return;
+    const common::Vec3 where = collision.contacts.empty() ? node().position() : collision.contacts.front().point;
+    soundAt(where, collision.relativeVelocity.length());
+}
+
+void ContactSound::onTriggerEnter(Collider& other) {
+    if (!answers(other.node())) return;
+    const Collider* mine = node().getComponent<Collider>();
+    const common::Vec3 against =
+        velocityOf(other.attachedBody()) - velocityOf(mine ? mine->attachedBody() : nullptr);
+    soundAt(other.closestPointOnBounds(node().position()), against.length());
+}
+
+bool ContactSound::answers(const Node& other) const {
+    return (layer < 0 || other.layer() == layer) && (tag.empty() || other.tag() == tag);
+}
+
+void ContactSound::soundAt(common::Vec3 where, float speed) {
+    Runtime* runtime = scene().runtime();
+    if (!runtime || speed < minSpeed) return;
+    const double now = runtime->time().time;
+    if (now - lastPlayed_ < interval) return;
+    float level = 1.0f;
+    if (fullSpeed > minSpeed && speed < fullSpeed)
+        level = kSoftestShare + (1.0f - kSoftestShare) * (speed - minSpeed) / (fullSpeed - minSpeed);
+    // A start that the audio merged with another or could not make still counts as heard.
+    lastPlayed_ = now;
+    sound.play(*this, where, level);
+}
+
+} // namespace engine
