@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/Display.h"
 #include "app/InputRecording.h"
+#include "app/SoundLog.h"
 #include "app/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -131,10 +132,23 @@ int run(const std::vector<std::string>& args) {
         }
     }
 
+    // Made before the runtime, so that it outlives every sound the runtime could start.
+    std::unique_ptr<SoundLog> soundLog;
+    if (!cl.soundLogFile.empty()) {
+        soundLog = std::make_unique<SoundLog>();
+        if (!soundLog->open(cl.soundLogFile, error)) {
+            std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     engine::Runtime::Options options;
     options.dataDir = cl.dataDir.empty() ? defaultDataDir() : std::filesystem::path(cl.dataDir);
     options.seed = cl.seed;
     engine::Runtime runtime(options);
+    if (soundLog)
+        runtime.audio().setStartListener(
+            [&](const std::string& clip) { soundLog->add(runtime.time().stepCount, clip); });
 
     std::unique_ptr<Trace> trace;
     if (!cl.traceFile.empty()) {
@@ -169,12 +183,21 @@ int run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());
         return 1;
     }
-    if (display.windowed()) runWindowed(cl, runtime, display, script);
-    else runHeadless(cl, runtime, display, script);
+    if (display.windowed()) {
+        // Only a window is heard: headless runs open no sound device.
+        runtime.audio().setDeviceUse(engine::Audio::DeviceUse::Now);
+        runWindowed(cl, runtime, display, script);
+    } else {
+        runHeadless(cl, runtime, display, script);
+    }
     // The session comes first: a failed screenshot must not cost the player the recording.
     if (recording && !recording->save(" --scene " + cl.scene + " --seed " + std::to_string(cl.seed) + " --frames " +
                                           std::to_string(runtime.time().frameCount),
                                       error)) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        return 1;
+    }
+    if (soundLog && !soundLog->save(error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());
         return 1;
     }

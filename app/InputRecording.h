@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReplacingFile.h"
 #include "engine/core/Input.h"
 
 #include <string>
@@ -10,18 +11,10 @@ namespace app {
 // of an input script (frame-stamped, reference pixels), so that `--input FILE` with the same
 // seed plays the session again.
 //
-// The file is written whole at the end: the lines go to a temporary file made beside the
-// target when the recording opens (so an unwritable place is found before the run), which
-// is flushed to disk and renamed over the target. A failure removes the temporary file and
-// leaves the target as it was; nothing else is ever deleted.
+// The file is written whole at the end (ReplacingFile): an unwritable place is found when the
+// recording opens, before the run, and a failure leaves the target as it was.
 class InputRecording {
 public:
-    InputRecording() = default;
-    InputRecording(const InputRecording&) = delete;
-    InputRecording& operator=(const InputRecording&) = delete;
-    // Removes the temporary file unless the recording was saved.
-    ~InputRecording();
-
     // Makes the temporary file for `path`; false with `error` when it cannot be made.
     bool open(const std::string& path, std::string& error);
     // One event fed in during frame `frame`.
@@ -31,9 +24,7 @@ public:
     bool save(const std::string& header, std::string& error);
 
 private:
-    std::string path_;
-    std::string temporary_;
-    int fd_ = -1;
+    ReplacingFile file_;
     std::string lines_;
 };
 

@@ -41,7 +41,9 @@ void ContactSound::onTriggerEnter(Collider& other) {
     soundAt(other.closestPointOnBounds(node().position()), against.length());
 }
 
-bool ContactSound::answers(const Node& other) const {
+bool ContactSound::answers(Node& other) const {
+    // The parts of one thing knocking together (a ragdoll's own limbs) make no sound.
+    if (other.root() == node().root()) return false;
     return (layer < 0 || other.layer() == layer) && (tag.empty() || other.tag() == tag);
 }
 

@@ -40,7 +40,7 @@ public:
     void onTriggerEnter(Collider& other) override;
 
 private:
-    bool answers(const Node& other) const;
+    bool answers(Node& other) const;
     void soundAt(common::Vec3 where, float speed);
 
     double lastPlayed_ = -std::numeric_limits<double>::infinity();
