@@ -28,23 +28,28 @@ void ContactSound::fields(FieldVisitor& v) {
 }
 
 void ContactSound::onCollisionEnter(const Collision& collision) {
-    if (!collision.node || !answers(*collision.node)) return;
+    if (!collision.node || !answers(*collision.node, collision.body)) return;
     const common::Vec3 where = collision.contacts.empty() ? node().position() : collision.contacts.front().point;
     soundAt(where, collision.relativeVelocity.length());
 }
 
 void ContactSound::onTriggerEnter(Collider& other) {
-    if (!answers(other.node())) return;
+    if (!answers(other.node(), other.attachedBody())) return;
     const Collider* mine = node().getComponent<Collider>();
     const common::Vec3 against =
         velocityOf(other.attachedBody()) - velocityOf(mine ? mine->attachedBody() : nullptr);
     soundAt(other.closestPointOnBounds(node().position()), against.length());
 }
 
-bool ContactSound::answers(Node& other) const {
+// The other side is its collider's node or, as much, the node of the body that owns the
+// collider: a thrown axe touches with its blade, yet its root carries the tag.
+bool ContactSound::answers(Node& other, const RigidBody* body) const {
     // The parts of one thing knocking together (a ragdoll's own limbs) make no sound.
     if (other.root() == node().root()) return false;
-    return (layer < 0 || other.layer() == layer) && (tag.empty() || other.tag() == tag);
+    auto fits = [this](const Node& n) {
+        return (layer < 0 || n.layer() == layer) && (tag.empty() || n.tag() == tag);
+    };
+    return fits(other) || (body && fits(body->node()));
 }
 
 void ContactSound::soundAt(common::Vec3 where, float speed) {

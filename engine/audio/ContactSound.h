@@ -9,9 +9,14 @@
 
 namespace engine {
 
+class RigidBody;
+
 // A sound of touching: played where a contact with this node's collider begins (a collision
 // or an entry into its trigger). On the bones of a ragdoll it is the thud of a hit or a
 // landing, on a trampoline its bounce, on the water its splash.
+//
+// Contacts are heard from the other side's collider or from the body it belongs to; parts of
+// one object (a ragdoll's own limbs) touching each other are never heard.
 //
 // Slow touches are silent, and faster ones louder: below `minSpeed` nothing plays; from
 // there the level rises to the full volume at `fullSpeed`. The speed is that of the two
@@ -40,7 +45,7 @@ public:
     void onTriggerEnter(Collider& other) override;
 
 private:
-    bool answers(Node& other) const;
+    bool answers(Node& other, const RigidBody* body) const;
     void soundAt(common::Vec3 where, float speed);
 
     double lastPlayed_ = -std::numeric_limits<double>::infinity();
