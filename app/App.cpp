@@ -148,7 +148,7 @@ int run(const std::vector<std::string>& args) {
     engine::Runtime runtime(options);
     if (soundLog)
         runtime.audio().setStartListener(
-            [&](const std::string& clip) { soundLog->add(runtime.time().stepCount, clip); });
+            [&](const std::string& clip, const engine::VoiceSettings&) { soundLog->add(runtime.time().stepCount, clip); });
 
     std::unique_ptr<Trace> trace;
     if (!cl.traceFile.empty()) {

@@ -64,7 +64,7 @@ SoundId Audio::play(const std::string& clip, const VoiceSettings& settings, int 
     if (device_) device_->start(id, std::move(made), settings);
     // The buzz goes with the sound where the player could hear it, even when the speaker failed.
     if (use_ != DeviceUse::None) vibrate(vibrateMs);
-    if (listener_) listener_(clip);
+    if (listener_) listener_(clip, settings);
     return id;
 }
 

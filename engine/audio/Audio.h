@@ -62,8 +62,9 @@ public:
     // device at the first touch where the platform waits for one.
     void frame(bool touched);
 
-    // Told the clip's name each time a sound starts.
-    void setStartListener(std::function<void(const std::string& clip)> listener) { listener_ = std::move(listener); }
+    // Told each sound that starts: its clip's name and how it plays.
+    using StartListener = std::function<void(const std::string& clip, const VoiceSettings& settings)>;
+    void setStartListener(StartListener listener) { listener_ = std::move(listener); }
 
     // Numbers of the sounds' own (pitch variations), so that sound never shifts the
     // game's random sequence.
@@ -80,7 +81,7 @@ private:
     bool touched_ = false;
     bool deviceFailed_ = false; // reported; not tried again this run
     std::unique_ptr<AudioDevice> device_;
-    std::function<void(const std::string&)> listener_;
+    StartListener listener_;
     std::map<std::string, long long> lastStart_; // clip -> frame
     SoundId nextId_ = 1;
     Random random_{0x5eedu};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <vector>
 
 namespace engine {
@@ -74,8 +75,9 @@ public:
 
 private:
     static std::string show(float v) {
-        Json j = v;
-        return j.dump();
+        std::ostringstream s;
+        s << v;
+        return s.str();
     }
 };
 

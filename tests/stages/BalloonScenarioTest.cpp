@@ -73,6 +73,24 @@ TEST(BalloonxScenario, ReleasedOverTheGoalPlatformTheRiderLandsAndTheStageClears
     EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
 }
 
+TEST(BalloonxScenario, TheBurstTheLandingAndTheClearAreHeardInTheStepsTheyHappen) {
+    const auto run = playStage("balloon_x", "0 down 540 400\n" + dragTo(1, 0, 0) + "866 up\n", 1000, kWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The release bursts the balloon in the frame after this step (as the log counts it),
+    // so the trace shows the burst from the next step on.
+    const int release = 722; // frame 866
+    EXPECT_EQ(field(run, release, "check"), 1);
+    EXPECT_EQ(field(run, release + 1, "check"), 2);
+    EXPECT_EQ(run.firstSound("Pop"), release);
+    int cleared = -1;
+    for (int s = release; s <= static_cast<int>(run.steps.size()) && cleared < 0; ++s)
+        if (field(run, s, "isGoal") == 1) cleared = s;
+    ASSERT_GT(cleared, release);
+    EXPECT_EQ(run.firstSound("Hit", release), cleared) << "the rider lands on the goal platform";
+    EXPECT_EQ(run.firstSound("Clear"), cleared);
+    EXPECT_EQ(run.firstSound("Fail"), -1);
+}
+
 // The plain balloon ends through the stage core's goal and spikes.
 constexpr const char* kPlainWatch = "Balloon,Hips,Player.PlayerController,CM vcam1,CM vcam3";
 
