@@ -1,8 +1,17 @@
 #include "app/InputRecording.h"
 
+#include "engine/core/Files.h"
+
 namespace app {
 
-bool InputRecording::open(const std::string& path, std::string& error) { return file_.open(path, "recording", error); }
+bool InputRecording::open(const std::string& path, std::string& error) {
+    path_ = path;
+    if (const std::string why = engine::checkReplaceable(path); !why.empty()) {
+        error = "cannot write the recording " + path + " (" + why + ")";
+        return false;
+    }
+    return true;
+}
 
 void InputRecording::add(long long frame, const engine::InputEvent& event) {
     engine::InputEvent stamped = event;
@@ -12,7 +21,11 @@ void InputRecording::add(long long frame, const engine::InputEvent& event) {
 }
 
 bool InputRecording::save(const std::string& header, std::string& error) {
-    return file_.replace("#" + header + "\n" + lines_, error);
+    if (const std::string why = engine::replaceFile(path_, "#" + header + "\n" + lines_); !why.empty()) {
+        error = "cannot write the recording " + path_ + " (" + why + ")";
+        return false;
+    }
+    return true;
 }
 
 } // namespace app

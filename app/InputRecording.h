@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ReplacingFile.h"
 #include "engine/core/Input.h"
 
 #include <string>
@@ -11,11 +10,13 @@ namespace app {
 // of an input script (frame-stamped, reference pixels), so that `--input FILE` with the same
 // seed plays the session again.
 //
-// The file is written whole at the end (ReplacingFile): an unwritable place is found when the
-// recording opens, before the run, and a failure leaves the target as it was.
+// The file is written whole at the end, through replaceFile: to a new file beside the target,
+// flushed to disk and renamed over it; a place that cannot take a new file is found when the
+// recording opens, before the run. A failure leaves the target as it was; nothing that was
+// there is ever deleted.
 class InputRecording {
 public:
-    // Makes the temporary file for `path`; false with `error` when it cannot be made.
+    // Checks that `path` can take the recording; false with `error` when it cannot.
     bool open(const std::string& path, std::string& error);
     // One event fed in during frame `frame`.
     void add(long long frame, const engine::InputEvent& event);
@@ -24,7 +25,7 @@ public:
     bool save(const std::string& header, std::string& error);
 
 private:
-    ReplacingFile file_;
+    std::string path_;
     std::string lines_;
 };
 

@@ -34,7 +34,9 @@ void ContactSound::onCollisionEnter(const Collision& collision) {
 }
 
 void ContactSound::onTriggerEnter(Collider& other) {
-    if (!answers(other.node(), other.attachedBody())) return;
+    // Only an entry into this node's own trigger (the water) sounds: a body passing into
+    // someone else's zone touches nothing.
+    if (other.isTrigger() || !answers(other.node(), other.attachedBody())) return;
     const Collider* mine = node().getComponent<Collider>();
     const common::Vec3 against =
         velocityOf(other.attachedBody()) - velocityOf(mine ? mine->attachedBody() : nullptr);

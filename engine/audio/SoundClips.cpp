@@ -1,6 +1,7 @@
 #include "engine/audio/SoundClips.h"
 
 #include "engine/audio/SoundRecipe.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 
@@ -9,6 +10,9 @@
 namespace engine {
 
 namespace {
+
+// A recipe is a few hundred bytes; anything near this is not one.
+constexpr std::size_t kLongestRecipe = 1u << 20;
 
 struct Entry {
     std::shared_ptr<const SoundClip> clip; // null: missing, for the reason below
@@ -24,8 +28,11 @@ Entry make(const std::string& name) {
     Entry e;
     const auto path = Assets::soundPath(name, e.error);
     if (!path) return e;
-    const std::string text = Assets::readFile(path->string(), e.error);
-    if (!e.error.empty()) return e;
+    std::string text;
+    if (const std::string why = readRegularFile(*path, kLongestRecipe, text); !why.empty()) {
+        e.error = path->string() + ": cannot be read (" + why + ")";
+        return e;
+    }
     std::string why;
     if (auto clip = SoundRecipe::make(name, text, why))
         e.clip = std::make_shared<const SoundClip>(std::move(*clip));

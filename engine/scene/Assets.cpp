@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #ifndef RAGTAP_ASSETS_DIR
 #define RAGTAP_ASSETS_DIR "assets"
@@ -61,17 +59,6 @@ std::optional<fs::path> Assets::resourcePath(const std::string& name, std::strin
 
 std::optional<fs::path> Assets::soundPath(const std::string& name, std::string& error) {
     return lookup("sounds", "sound", name, error);
-}
-
-std::string Assets::readFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return {};
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::vector<std::string> Assets::sceneNames() {

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-// Where scenes, templates and sounds live. Names are looked up only among the files of the asset
-// folder; a name must match [A-Za-z0-9_-]+, so no name can reach outside it.
+// Where scenes, templates and sounds live. Names are looked up only among the files of the
+// asset folder; a name must match [A-Za-z0-9_-]+, so no name can reach outside it.
 class Assets {
 public:
     // The asset folder: the one set by setRoot, else $RAGTAP_ASSETS, else the source tree's.
@@ -20,8 +20,6 @@ public:
     static std::optional<std::filesystem::path> scenePath(const std::string& name, std::string& error);
     static std::optional<std::filesystem::path> resourcePath(const std::string& name, std::string& error);
     static std::optional<std::filesystem::path> soundPath(const std::string& name, std::string& error);
-    // The whole of a file, or "" with `error` naming it when it cannot be read.
-    static std::string readFile(const std::string& path, std::string& error);
     // Scene names, sorted.
     static std::vector<std::string> sceneNames();
 };

@@ -128,23 +128,26 @@ TEST_F(SoundComponentsTest, AContactSoundsByHowHardItIsAndOnlyForTheOnesItListen
         const char* ballTag;
         bool ballUnderTheGround;    // a part of the same object
         bool groundIsATrigger;
+        bool ballIsATrigger;        // the ground only passes into the ball's zone
         float level;                // 0 when silent
     } cases[] = {
-        {"a soft touch", 0.3f, 3, "Ball", false, false, 0.0f},
+        {"a soft touch", 0.3f, 3, "Ball", false, false, false, 0.0f},
         // Met at about 3.7 units a second, the last step's speed before the touch.
-        {"a bump", 0.8f, 3, "Ball", false, false, 0.47f},
-        {"a hard hit", 3.0f, 3, "Ball", false, false, 1.0f},
-        {"another layer", 3.0f, 5, "Ball", false, false, 0.0f},
-        {"another tag", 3.0f, 3, "Stone", false, false, 0.0f},
-        {"its own part", 3.0f, 3, "Ball", true, false, 0.0f},
-        {"through a trigger", 3.0f, 3, "Ball", false, true, 1.0f},
+        {"a bump", 0.8f, 3, "Ball", false, false, false, 0.47f},
+        {"a hard hit", 3.0f, 3, "Ball", false, false, false, 1.0f},
+        {"another layer", 3.0f, 5, "Ball", false, false, false, 0.0f},
+        {"another tag", 3.0f, 3, "Stone", false, false, false, 0.0f},
+        {"its own part", 3.0f, 3, "Ball", true, false, false, 0.0f},
+        {"through its trigger", 3.0f, 3, "Ball", false, true, false, 1.0f},
+        {"into another's trigger", 3.0f, 3, "Ball", false, false, true, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string ball = std::string(R"({"name": "Ball", "layer": )") + std::to_string(c.ballLayer) +
                                  R"(, "tag": ")" + c.ballTag + R"(", "position": [0, )" +
                                  std::to_string(0.25f + c.height) + R"(, 0], "components": [
-            {"type": "RigidBody", "mass": 1}, {"type": "SphereCollider", "radius": 0.25}]})";
+            {"type": "RigidBody", "mass": 1}, {"type": "SphereCollider", "radius": 0.25, "isTrigger": )" +
+                                 (c.ballIsATrigger ? "true" : "false") + "}]}";
         const std::string ground = std::string(R"({"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [10, 1, 10], "isTrigger": )") +
                                    (c.groundIsATrigger ? "true" : "false") + R"(},

@@ -3,6 +3,7 @@
 
 #include "app/RunRagtap.h"
 #include "stages/PlayThrough.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +127,10 @@ TEST(ClimbScenario, TheSceneWithoutAPieceItCannotPlayWithoutIsRefusedAtTheStart)
          "object 'Climber/ShoulderR/ArmR/HandR', component 'HandoKotei': no RigidBody on this hand"},
     };
     const std::string game = readFile(fs::path(RAGTAP_ASSETS_DIR) / "scenes" / "climb.json");
-    const fs::path dir = fs::path(::testing::TempDir()) / "ragtap_climb_cut";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir);
+        const testing_support::ScratchDir scratch;
+        const fs::path& dir = scratch.path();
         fs::create_directories(dir / "assets" / "scenes");
         fs::create_directory_symlink(fs::path(RAGTAP_ASSETS_DIR) / "resources", dir / "assets" / "resources");
         std::string text = game;
@@ -145,7 +146,6 @@ TEST(ClimbScenario, TheSceneWithoutAPieceItCannotPlayWithoutIsRefusedAtTheStart)
         ASSERT_EQ(run.errLines().size(), 1u) << run.err;
         EXPECT_NE(run.err.find("climb.json: " + std::string(c.message)), std::string::npos) << run.err;
     }
-    fs::remove_all(dir);
 }
 
 } // namespace
