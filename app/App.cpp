@@ -62,6 +62,12 @@ private:
 };
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+// Where a window is heard from: a browser refuses sound until the player first touches the page.
+#ifdef __EMSCRIPTEN__
+constexpr auto kWindowSound = engine::Audio::DeviceUse::AtFirstTouch;
+#else
+constexpr auto kWindowSound = engine::Audio::DeviceUse::Now;
+#endif
 // A stall (a dragged window, a debugger) must not turn into a burst of catch-up steps.
 constexpr float kLongestFrame = 0.1f;
 
@@ -198,7 +204,7 @@ int run(const std::vector<std::string>& args) {
 
     if (display.windowed()) {
         // Only a window is heard: headless runs open no sound device.
-        runtime.audio().setDeviceUse(engine::Audio::DeviceUse::Now);
+        runtime.audio().setDeviceUse(kWindowSound);
         runWindowed(cl, runtime, display, script);
     } else {
         runHeadless(cl, runtime, display, script);
