@@ -198,8 +198,9 @@ int run(const std::vector<std::string>& args) {
             std::fprintf(stderr, "ragtap: %s\n", error.c_str());
             return 1;
         }
-        runtime.audio().setStartListener(
-            [&](const std::string& clip, const engine::VoiceSettings&) { soundLog->add(runtime.time().stepCount, clip); });
+        runtime.audio().setStartListener([&](const std::string& clip, const engine::VoiceSettings&) {
+            soundLog->add(runtime.time().stepCount, clip);
+        });
     }
 
     if (display.windowed()) {

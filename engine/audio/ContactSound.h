@@ -12,8 +12,9 @@ namespace engine {
 class RigidBody;
 
 // A sound of touching: played where a contact with this node's collider begins (a collision,
-// or an entry into this node's own trigger; passing into another's trigger is silent). On the bones of a ragdoll it is the thud of a hit or a
-// landing, on a trampoline its bounce, on the water its splash.
+// or an entry into this node's own trigger; passing into another's trigger is silent). On the
+// bones of a ragdoll it is the thud of a hit or a landing, on a trampoline its bounce, on the
+// water its splash.
 //
 // Contacts are heard from the other side's collider or from the body it belongs to; parts of
 // one object (a ragdoll's own limbs) touching each other are never heard.

@@ -62,7 +62,8 @@ void Mixer::mix(float* out, std::size_t frames) {
 void Mixer::mix(std::int16_t* out, std::size_t frames) {
     scratch_.resize(2 * frames);
     mix(scratch_.data(), frames);
-    for (std::size_t i = 0; i < 2 * frames; ++i) out[i] = static_cast<std::int16_t>(std::lround(scratch_[i] * 32767.0f));
+    for (std::size_t i = 0; i < 2 * frames; ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(scratch_[i] * 32767.0f));
 }
 
 } // namespace engine

@@ -106,7 +106,8 @@ bool readLayer(const Json& j, float clipLength, Reader& r, Layer& layer) {
         if (key == "wave") {
             continue;
         } else if (key == "pitch") {
-            if (layer.wave == Wave::Noise) return r.fail("noise has no 'pitch'; shape it with 'lowpass' and 'highpass'");
+            if (layer.wave == Wave::Noise)
+                return r.fail("noise has no 'pitch'; shape it with 'lowpass' and 'highpass'");
             ok = r.glide(v, what, layer.pitch.emplace());
         } else if (key == "gain") {
             ok = r.number(v, what, 0.0f, 1.0f, layer.gain);
@@ -238,7 +239,8 @@ std::optional<SoundClip> SoundRecipe::make(const std::string& name, const std::s
         return std::nullopt;
     }
 
-    std::vector<float> mixed(static_cast<std::size_t>(std::lround(length * static_cast<float>(SoundClip::kSynthesisRate))), 0.0f);
+    const float rate = static_cast<float>(SoundClip::kSynthesisRate);
+    std::vector<float> mixed(static_cast<std::size_t>(std::lround(length * rate)), 0.0f);
     for (std::size_t i = 0; i < layers.size(); ++i)
         addLayer(layers[i], 0x9e3779b9u + static_cast<std::uint32_t>(i) * 0x85ebca6bu, mixed);
     std::vector<std::int16_t> samples(mixed.size());

@@ -24,7 +24,8 @@ constexpr const char* kThrowTheTire = "0 down 540 400\n1 move 540 437.5\n20 up\n
 class SoundScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / ("ragtap_sound_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::path(testing::TempDir()) / ("ragtap_sound_" + test);
         fs::remove_all(dir);
         fs::create_directories(dir / "data");
     }
@@ -37,12 +38,14 @@ protected:
     // A run with its own data folder and a sound log; `args` come after those.
     RagtapRun play(std::vector<std::string> args, bool headless = true,
                    const std::vector<std::pair<std::string, std::string>>& env = {}) {
-        args.insert(args.begin(), {"--data-dir", (dir / "data").string(), "--sound-log", (dir / "sounds.txt").string()});
+        args.insert(args.begin(),
+                    {"--data-dir", (dir / "data").string(), "--sound-log", (dir / "sounds.txt").string()});
         if (headless) {
             args.insert(args.begin(), "--headless");
             return runRagtap(args, dir, env);
         }
-        const fs::path suppressions = fs::path(RAGTAP_TEST_DATA).parent_path() / "render" / "lsan-system-libraries.supp";
+        const fs::path suppressions =
+            fs::path(RAGTAP_TEST_DATA).parent_path() / "render" / "lsan-system-libraries.supp";
         auto all = env;
         all.push_back({"SDL_VIDEODRIVER", "x11"});
         all.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string()});
@@ -60,7 +63,8 @@ protected:
 };
 
 TEST_F(SoundScenario, TheSoundLogListsEverySoundStartedAsStepAndClip) {
-    const RagtapRun run = play({"--scene", "tire", "--frames", "120", "--input", script("throw.txt", kThrowTheTire).string()});
+    const std::string throwIt = script("throw.txt", kThrowTheTire).string();
+    const RagtapRun run = play({"--scene", "tire", "--frames", "120", "--input", throwIt});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = sounds();
     ASSERT_GE(lines.size(), 3u);

@@ -44,7 +44,8 @@ protected:
     // What the runtime starts, by clip name.
     std::vector<std::string> listen(Runtime& rt) {
         heard.clear();
-        rt.audio().setStartListener([this](const std::string& clip, const engine::VoiceSettings&) { heard.push_back(clip); });
+        rt.audio().setStartListener(
+            [this](const std::string& clip, const engine::VoiceSettings&) { heard.push_back(clip); });
         return heard;
     }
     // SDL's disk driver: a real device that writes what it plays into `file`.
@@ -117,7 +118,8 @@ TEST_F(AudioTest, AMissingOrBrokenClipIsSilentWithOneWarningEach) {
     for (const auto& e : log.entries())
         if (e.level == engine::LogLevel::Warning) warnings.push_back(e.text);
     ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_NE(warnings[0].find("sound 'Nowhere' is silent: no sound named 'Nowhere'"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("sound 'Nowhere' is silent: no sound named 'Nowhere'"), std::string::npos)
+        << warnings[0];
     EXPECT_NE(warnings[1].find("Broken.json: layer 1: a tonal wave needs a 'pitch'"), std::string::npos) << warnings[1];
     EXPECT_NE(warnings[2].find("refused sound name"), std::string::npos) << warnings[2];
     EXPECT_NE(rt.audio().play("Beep", {}), 0u) << "good clips play on";

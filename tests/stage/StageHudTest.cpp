@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         testing_support::loadScene(rt, kStage);
         heard.clear();
-        rt.audio().setStartListener([this](const std::string& clip, const engine::VoiceSettings&) { heard.push_back(clip); });
+        rt.audio().setStartListener(
+            [this](const std::string& clip, const engine::VoiceSettings&) { heard.push_back(clip); });
         frame(rt);
     }
     engine::Node& node(const char* name) {
