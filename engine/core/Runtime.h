@@ -23,7 +23,8 @@ class Scene;
 // numbers, sound) and the current scene, driven one frame at a time.
 //
 // One frame:
-//   1. the caller feeds input (input().beginFrame(), then pointer events);
+//   1. the caller feeds input (input().beginFrame(), then pointer events); the sound
+//      service hears of a first touch and of a sound device that went away;
 //   2. start hooks of components that have not started;
 //   3. while the accumulator holds a fixed step: physics-step hooks, then the scene's
 //      systems (physics world: kinematic push, step, dynamic pull, contact dispatch);

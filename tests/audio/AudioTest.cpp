@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,11 +43,10 @@ protected:
     }
 
     // What the runtime starts, by clip name.
-    std::vector<std::string> listen(Runtime& rt) {
+    void listen(Runtime& rt) {
         heard.clear();
         rt.audio().setStartListener(
             [this](const std::string& clip, const engine::VoiceSettings&) { heard.push_back(clip); });
-        return heard;
     }
     // SDL's disk driver: a real device that writes what it plays into `file`.
     void soundCardInto(const fs::path& file) {
