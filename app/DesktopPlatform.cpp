@@ -18,6 +18,8 @@ std::filesystem::path defaultDataDir() {
 
 engine::WrittenHook persistedFileHook() { return {}; }
 
+engine::Audio::DeviceUse windowSound() { return engine::Audio::DeviceUse::Now; }
+
 bool goOnWithoutWindow(const std::string& why) {
     std::fprintf(stderr, "ragtap: %s; running headless (make web plays the game in a browser)\n", why.c_str());
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio/Audio.h"
 #include "engine/core/WrittenHook.h"
 
 #include <filesystem>
@@ -24,6 +25,10 @@ engine::WrittenHook persistedFileHook();
 // No window could be opened (`why`). True when the run goes on headless, as on the
 // desktop, after saying so; the browser shows `why` on the page instead and stops.
 bool goOnWithoutWindow(const std::string& why);
+
+// How a window is heard: at once on the desktop; in the browser from the player's first
+// touch, as browsers refuse sound before it.
+engine::Audio::DeviceUse windowSound();
 
 // Plays a session that has a window until it ends and returns its exit status. The
 // browser takes the session over instead, runs one frame per display frame, and this

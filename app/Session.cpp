@@ -88,6 +88,15 @@ std::unique_ptr<Session> Session::start(const std::vector<std::string>& args, in
             self->recording_->add(self->runtime_->time().frameCount, event);
         });
     }
+    if (!cl.soundLogFile.empty()) {
+        s->soundLog_ = std::make_unique<SoundLog>();
+        if (!s->soundLog_->open(cl.soundLogFile, error)) return refused(error, 1);
+        runtime.audio().setStartListener([self](const std::string& clip, const engine::VoiceSettings&) {
+            self->soundLog_->add(self->runtime_->time().stepCount, clip);
+        });
+    }
+    // Only a window is heard: headless runs open no sound device.
+    if (s->windowed()) runtime.audio().setDeviceUse(windowSound());
     return s;
 }
 
@@ -136,6 +145,7 @@ int Session::finish() {
                                             std::to_string(runtime.time().frameCount),
                                         error))
         status = refuse(error, 1);
+    if (soundLog_ && !soundLog_->save(error)) status = refuse(error, 1);
     if (!cl.screenshotFile.empty() && !display_.renderer()->writeScreenshot(cl.screenshotFile, error))
         status = refuse(error, 1);
     if (trace_ && !trace_->ok())

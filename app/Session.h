@@ -4,6 +4,7 @@
 #include "app/Display.h"
 #include "app/InputRecording.h"
 #include "app/LogFile.h"
+#include "app/SoundLog.h"
 #include "app/Trace.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
@@ -38,7 +39,7 @@ public:
     // the window was closed.
     bool windowFrame(float realDt);
 
-    // After the last frame: the recording and the screenshot are written, the other outputs
+    // After the last frame: the recording, the sound log and the screenshot are written, the other outputs
     // checked, each failure told of. Returns the exit status: 0 done, 1 an output failed.
     int finish();
 
@@ -52,6 +53,8 @@ private:
     CommandLine command_;
     std::optional<engine::InputScript> script_;
     std::unique_ptr<LogFile> logFile_;
+    // Before the runtime, so that it outlives every sound the runtime could start.
+    std::unique_ptr<SoundLog> soundLog_;
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<Trace> trace_;
     std::unique_ptr<InputRecording> recording_;

@@ -66,6 +66,8 @@ engine::WrittenHook persistedFileHook() {
     return [](const std::filesystem::path& file) { pageKeepFile(file.c_str()); };
 }
 
+engine::Audio::DeviceUse windowSound() { return engine::Audio::DeviceUse::AtFirstTouch; }
+
 bool goOnWithoutWindow(const std::string& why) {
     if (pageShowProblem(("The game cannot be shown in this browser: " + why).c_str())) return false;
     std::fprintf(stderr, "ragtap: %s; running headless\n", why.c_str());
