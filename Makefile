@@ -6,19 +6,24 @@ BUILD ?= build
 
 BASE_PKGS := cmake make g++ pkg-config libbullet-dev libsdl2-dev nlohmann-json3-dev libstb-dev \
              fonts-dejavu-core libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-TEST_PKGS := $(BASE_PKGS) libgtest-dev xvfb xauth
+TEST_PKGS := $(BASE_PKGS) libgtest-dev xvfb xauth python3
 BENCH_PKGS := $(BASE_PKGS) libbenchmark-dev
 FUZZ_PKGS := $(BASE_PKGS) clang libclang-rt-14-dev
 
 FUZZ_SECONDS ?= 30
+# Plays a stage of `make playtest`, and how many at once (default: every core).
+PLAYS ?= 200
+PLAYTEST_JOBS ?= $(shell nproc)
 
-.PHONY: run test bench fuzz clean
+.PHONY: run test bench fuzz playtest release clean
 
-run:
+run: release
+	$(BUILD)/release/ragtap $(ARGS)
+
+release:
 	@tools/deps.sh $(BASE_PKGS)
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DRAGTAP_TESTS=OFF
 	cmake --build $(BUILD)/release -j $(JOBS) --target ragtap
-	$(BUILD)/release/ragtap $(ARGS)
 
 test:
 	@tools/deps.sh $(TEST_PKGS)
@@ -29,6 +34,16 @@ test:
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory release
+	PYTHONDONTWRITEBYTECODE=1 tools/playtest/playtest.py --binary $(BUILD)/release/ragtap --short \
+	  --jobs $(JOBS) --out $(BUILD)/playtest-short
+
+# Every stage played PLAYS times by machine; the table is printed, the report is
+# $(BUILD)/playtest/report.html.
+playtest: release
+	@tools/deps.sh python3
+	PYTHONDONTWRITEBYTECODE=1 tools/playtest/playtest.py --binary $(BUILD)/release/ragtap --plays $(PLAYS) \
+	  --jobs $(PLAYTEST_JOBS) --out $(BUILD)/playtest
 
 bench:
 	@tools/deps.sh $(BENCH_PKGS)

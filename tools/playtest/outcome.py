@@ -1,0 +1,129 @@
+"""How a play ended, read from the game's log and trace.
+
+Every stage reports its end through the same two log lines ("Stage cleared", "Stage
+failed"); the kind of a failure is the analytics event the stage sent in that step
+("FailHit_Stage3" is a hit), where it sends one. Only the stage's first life counts: from
+its load to the reload that follows its end.
+"""
+
+import json
+import re
+from dataclasses import dataclass
+
+CLEAR = "clear"
+FAIL = "fail"
+OPEN = "no end, could act"
+STRANDED = "stranded"
+PLAYGROUND = "no end (stage has none)"
+ERROR = "error"
+
+_LINE = re.compile(r"^(\d+) (\w+) (.*)$")
+_LOADED = re.compile(r"^scene '([^']*)' loaded$")
+_EVENT = re.compile(r"^analytics event (\S+)$")
+
+
+@dataclass
+class Life:
+    """The stage's first life, in physics steps (None: it did not happen)."""
+    cleared: int = None
+    failed: int = None
+    fail_event: str = ""  # the analytics event sent in the failure's step, level stripped
+    reloaded: int = None
+    left_for: str = ""  # a scene other than the stage loaded next (the menu button)
+
+    @property
+    def end_step(self):
+        return self.cleared if self.cleared is not None else self.failed
+
+    @property
+    def ended(self):
+        return self.end_step is not None
+
+
+def fail_kind(event):
+    """A short name for a failure from its event: "FailHit_Stage" -> "hit"; "" where the
+    event names no kind ("Fail") or the stage sent none."""
+    return re.sub(r"^Fail", "", re.sub(r"_Stage$", "", event)).lower()
+
+
+def read_first_life(log_text, stage):
+    life = Life()
+    loads = 0
+    events_by_step = {}
+    for line in log_text.splitlines():
+        m = _LINE.match(line)
+        if not m:
+            continue
+        step, text = int(m.group(1)), m.group(3)
+        loaded = _LOADED.match(text)
+        if loaded:
+            loads += 1
+            if loads == 2:
+                life.reloaded = step
+                if loaded.group(1) != stage:
+                    life.left_for = loaded.group(1)
+                break
+            continue
+        event = _EVENT.match(text)
+        if event:
+            events_by_step.setdefault(step, []).append(re.sub(r"-?\d+$", "", event.group(1)))
+        elif text == "Stage cleared" and life.cleared is None:
+            life.cleared = step
+        elif text == "Stage failed" and life.failed is None:
+            life.failed = step
+            sent = events_by_step.get(step, [])
+            life.fail_event = sent[-1] if sent else ""
+    return life
+
+
+@dataclass
+class Outcome:
+    end: str  # one of CLEAR, FAIL, OPEN, STRANDED, PLAYGROUND, ERROR
+    step: int = None  # the physics step of the end, where there was one
+    kind: str = ""  # the kind of a failure
+    note: str = ""
+
+    @property
+    def label(self):
+        return fail_label(self.kind) if self.end == FAIL else self.end
+
+
+def fail_label(kind):
+    return f"{FAIL}: {kind}" if kind else FAIL
+
+
+def outcome_of(life):
+    """The outcome of a life that ended and reloaded; a clear outranks an earlier failure."""
+    if life.cleared is not None:
+        return Outcome(CLEAR, life.cleared)
+    return Outcome(FAIL, life.failed, fail_kind(life.fail_event))
+
+
+def _trace_steps(path, from_step):
+    """The watched objects of every traced step from `from_step` on, by step."""
+    steps = {}
+    prefix = re.compile(r'^\{"step":(\d+),')
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = prefix.match(line)
+            if m and int(m.group(1)) >= from_step:
+                steps[int(m.group(1))] = json.loads(line)["objects"]
+    return steps
+
+
+def _moved(a, b, tolerance):
+    if a.get("active") != b.get("active"):
+        return True
+    return any(abs(x - y) > tolerance for key in ("pos", "rot") for x, y in zip(a.get(key, []), b.get(key, [])))
+
+
+def first_difference(base_trace, probe_trace, from_step, tolerance=0.01):
+    """The first watched object that the probe run put elsewhere than the base run did,
+    as "NAME at step N", or "" when the two runs agree from `from_step` on."""
+    base, probe = _trace_steps(base_trace, from_step), _trace_steps(probe_trace, from_step)
+    for step in sorted(set(base) & set(probe)):
+        a, b = base[step], probe[step]
+        for name in sorted(set(a) | set(b)):
+            if name not in a or name not in b or _moved(a[name], b[name], tolerance):
+                return f"{name} at step {step}"
+    return ""
