@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/Display.h"
 #include "app/InputRecording.h"
+#include "app/Outputs.h"
 #include "app/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -30,22 +31,33 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::path(".ragtap");
 }
 
-// Copies every log line into the --log file.
+// Copies every log line into the --log file. It listens from the start of the run, but
+// opens the file only once the run is known to go ahead, so that a refused run leaves the
+// file as it was; the lines before that wait in memory.
 class LogFile {
 public:
-    explicit LogFile(const std::string& path) : out_(path) {
-        if (out_)
-            token_ = engine::Log::instance().addSink(
-                [this](engine::LogLevel, const std::string&, const std::string& line) { out_ << line << '\n'; });
+    LogFile()
+        : token_(engine::Log::instance().addSink([this](engine::LogLevel, const std::string&, const std::string& line) {
+              if (out_.is_open()) out_ << line << '\n';
+              else waiting_.push_back(line);
+          })) {}
+    ~LogFile() { engine::Log::instance().removeSink(token_); }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    bool open(const std::string& path) {
+        out_.open(path);
+        for (const std::string& line : waiting_) out_ << line << '\n';
+        waiting_.clear();
+        return ok();
     }
-    ~LogFile() {
-        if (token_) engine::Log::instance().removeSink(token_);
-    }
-    bool ok() const { return static_cast<bool>(out_); }
+    // False once a line could not be written (a full disk, a closed pipe).
+    bool ok() { return static_cast<bool>(out_.flush()); }
 
 private:
     std::ofstream out_;
-    int token_ = 0;
+    std::vector<std::string> waiting_;
+    int token_;
 };
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
@@ -110,8 +122,21 @@ int run(const std::vector<std::string>& args) {
         for (const auto& name : engine::Assets::sceneNames()) std::printf("%s\n", name.c_str());
         return 0;
     }
+    if (cl.quiet) engine::Log::instance().setMinimumLevel(engine::LogLevel::Info);
+    std::unique_ptr<LogFile> logFile;
+    if (!cl.logFile.empty()) logFile = std::make_unique<LogFile>();
 
-    // The script is checked whole before anything runs.
+    // Everything is checked, and the scene loaded, before any output is opened: a refused run
+    // leaves every file as it was.
+    engine::Runtime::Options options;
+    options.dataDir = cl.dataDir.empty() ? defaultDataDir() : std::filesystem::path(cl.dataDir);
+    options.seed = cl.seed;
+    error = checkOutputs(cl.outputs(), {options.dataDir / "prefs.json", options.dataDir / "analytics.jsonl",
+                                        cl.inputFile});
+    if (!error.empty()) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        return 2;
+    }
     std::optional<engine::InputScript> script;
     if (!cl.inputFile.empty()) {
         script = engine::InputScript::load(cl.inputFile, error);
@@ -120,22 +145,22 @@ int run(const std::vector<std::string>& args) {
             return 2;
         }
     }
-
-    if (cl.quiet) engine::Log::instance().setMinimumLevel(engine::LogLevel::Info);
-    std::unique_ptr<LogFile> logFile;
-    if (!cl.logFile.empty()) {
-        logFile = std::make_unique<LogFile>(cl.logFile);
-        if (!logFile->ok()) {
-            std::fprintf(stderr, "ragtap: cannot write the log file %s\n", cl.logFile.c_str());
-            return 1;
-        }
+    engine::Runtime runtime(options);
+    error = runtime.loadSceneNow(cl.scene);
+    if (!error.empty()) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        return 2;
+    }
+    Display display;
+    if (!display.open(cl, error)) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        return 1;
     }
 
-    engine::Runtime::Options options;
-    options.dataDir = cl.dataDir.empty() ? defaultDataDir() : std::filesystem::path(cl.dataDir);
-    options.seed = cl.seed;
-    engine::Runtime runtime(options);
-
+    if (logFile && !logFile->open(cl.logFile)) {
+        std::fprintf(stderr, "ragtap: cannot write the log file %s\n", cl.logFile.c_str());
+        return 1;
+    }
     std::unique_ptr<Trace> trace;
     if (!cl.traceFile.empty()) {
         trace = std::make_unique<Trace>(cl.traceFile, cl.watch, error);
@@ -144,12 +169,6 @@ int run(const std::vector<std::string>& args) {
             return 1;
         }
         runtime.addStepListener([&](long long step) { trace->write(runtime, step); });
-    }
-
-    error = runtime.loadSceneNow(cl.scene);
-    if (!error.empty()) {
-        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-        return 2;
     }
 
     std::unique_ptr<InputRecording> recording;
@@ -164,32 +183,35 @@ int run(const std::vector<std::string>& args) {
             [&](const engine::InputEvent& event) { recording->add(runtime.time().frameCount, event); });
     }
 
-    Display display;
-    if (!display.open(cl, error)) {
-        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-        return 1;
-    }
     if (display.windowed()) runWindowed(cl, runtime, display, script);
     else runHeadless(cl, runtime, display, script);
-    // The session comes first: a failed screenshot must not cost the player the recording.
+    if (trace)
+        for (const std::string& message : trace->unmatched()) std::fprintf(stderr, "ragtap: %s\n", message.c_str());
+
+    // Every output is told of, not only the first that failed; the store and the analytics
+    // file reported their own failure when it happened. The session comes first: a failed
+    // screenshot must not cost the player the recording.
+    int status = 0;
     if (recording && !recording->save(" --scene " + cl.scene + " --seed " + std::to_string(cl.seed) + " --frames " +
                                           std::to_string(runtime.time().frameCount),
                                       error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-        return 1;
+        status = 1;
     }
-    if (trace)
-        for (const std::string& message : trace->unmatched()) std::fprintf(stderr, "ragtap: %s\n", message.c_str());
-
     if (!cl.screenshotFile.empty() && !display.renderer()->writeScreenshot(cl.screenshotFile, error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());
-        return 1;
+        status = 1;
     }
     if (trace && !trace->ok()) {
         std::fprintf(stderr, "ragtap: the trace file %s could not be written in full\n", cl.traceFile.c_str());
-        return 1;
+        status = 1;
     }
-    return 0;
+    if (logFile && !logFile->ok()) {
+        std::fprintf(stderr, "ragtap: the log file %s could not be written in full\n", cl.logFile.c_str());
+        status = 1;
+    }
+    if (!runtime.store().allSaved() || !runtime.analytics().allSaved()) status = 1;
+    return status;
 }
 
 } // namespace app

@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace app {
 
 namespace {
+// Digits only: no sign, no spaces, nothing after the number.
 bool parseWhole(const std::string& s, long long& out) {
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     try {
         std::size_t used = 0;
         out = std::stoll(s, &used);
@@ -22,12 +25,23 @@ const char* CommandLine::usage() {
            "              [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]\n";
 }
 
+std::vector<OutputFile> CommandLine::outputs() const {
+    std::vector<OutputFile> all{
+        {"--trace", traceFile},
+        {"--log", logFile},
+        {"--screenshot", screenshotFile},
+        {"--record", recordFile},
+    };
+    std::erase_if(all, [](const OutputFile& f) { return f.path.empty(); });
+    return all;
+}
+
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 error = a + " needs a value";
                 return false;
             }

@@ -7,6 +7,12 @@
 
 namespace app {
 
+// A file the run writes, by the option that names it.
+struct OutputFile {
+    const char* option;
+    std::string path;
+};
+
 // The command line contract:
 //   ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]
 //          [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]
@@ -29,6 +35,10 @@ struct CommandLine {
     int height = 0;
     bool listScenes = false;
     bool help = false;
+
+    // The files this run writes, each checked before any is opened: an option that writes a
+    // file adds its line to this list.
+    std::vector<OutputFile> outputs() const;
 
     // The parsed line, or nullopt with `error` set.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -1,55 +1,15 @@
 #include "app/InputRecording.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include "engine/core/Files.h"
 
 namespace app {
 
-namespace {
-
-bool writeAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
-InputRecording::~InputRecording() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temporary_.empty()) std::remove(temporary_.c_str());
-}
-
 bool InputRecording::open(const std::string& path, std::string& error) {
-    // A name of our own making, created only if it is new, so no file that was there is
-    // ever truncated or deleted.
-    std::vector<char> name(path.begin(), path.end());
-    for (const char c : std::string(".XXXXXX")) name.push_back(c);
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) {
-        error = "cannot write the recording " + path + ": " + std::strerror(errno);
+    path_ = path;
+    if (const std::string why = engine::checkReplaceable(path); !why.empty()) {
+        error = "cannot write the recording " + path + " (" + why + ")";
         return false;
     }
-    temporary_ = name.data();
-    path_ = path;
-    // mkstemp makes the file private; a recording is as readable as any file the user makes.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
     return true;
 }
 
@@ -61,14 +21,10 @@ void InputRecording::add(long long frame, const engine::InputEvent& event) {
 }
 
 bool InputRecording::save(const std::string& header, std::string& error) {
-    const bool written = fd_ >= 0 && writeAll(fd_, "#" + header + "\n") && writeAll(fd_, lines_) && ::fsync(fd_) == 0;
-    const bool closed = fd_ >= 0 && ::close(fd_) == 0;
-    fd_ = -1;
-    if (!written || !closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        error = "cannot write the recording " + path_ + ": " + std::strerror(errno);
-        return false; // the destructor takes the temporary file away
+    if (const std::string why = engine::replaceFile(path_, "#" + header + "\n" + lines_); !why.empty()) {
+        error = "cannot write the recording " + path_ + " (" + why + ")";
+        return false;
     }
-    temporary_.clear();
     return true;
 }
 

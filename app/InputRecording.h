@@ -10,19 +10,13 @@ namespace app {
 // of an input script (frame-stamped, reference pixels), so that `--input FILE` with the same
 // seed plays the session again.
 //
-// The file is written whole at the end: the lines go to a temporary file made beside the
-// target when the recording opens (so an unwritable place is found before the run), which
-// is flushed to disk and renamed over the target. A failure removes the temporary file and
-// leaves the target as it was; nothing else is ever deleted.
+// The file is written whole at the end, through replaceFile: to a new file beside the target,
+// flushed to disk and renamed over it; a place that cannot take a new file is found when the
+// recording opens, before the run. A failure leaves the target as it was; nothing that was
+// there is ever deleted.
 class InputRecording {
 public:
-    InputRecording() = default;
-    InputRecording(const InputRecording&) = delete;
-    InputRecording& operator=(const InputRecording&) = delete;
-    // Removes the temporary file unless the recording was saved.
-    ~InputRecording();
-
-    // Makes the temporary file for `path`; false with `error` when it cannot be made.
+    // Checks that `path` can take the recording; false with `error` when it cannot.
     bool open(const std::string& path, std::string& error);
     // One event fed in during frame `frame`.
     void add(long long frame, const engine::InputEvent& event);
@@ -32,8 +26,6 @@ public:
 
 private:
     std::string path_;
-    std::string temporary_;
-    int fd_ = -1;
     std::string lines_;
 };
 

@@ -11,12 +11,31 @@
 
 namespace app {
 
+namespace {
+
+// Nodes of that name in the scene, inactive ones included: copies of a resource share its name.
+std::size_t countNamed(const engine::Scene& scene, const std::string& name) {
+    std::size_t n = 0;
+    for (const engine::Node* root : scene.roots())
+        root->walk(true, [&](const engine::Node& node) {
+            if (node.name() == name && !node.isDestroyed()) ++n;
+            return true;
+        });
+    return n;
+}
+
+} // namespace
+
 Trace::Trace(const std::string& file, std::vector<std::string> watch, std::string& error) : out_(file) {
     if (!out_) error = "cannot write the trace file " + file;
     for (const std::string& w : watch) {
+        if (w.size() > 1 && w.back() == '*') {
+            watch_.push_back({w.substr(0, w.size() - 1), {}, false, true});
+            continue;
+        }
         const auto dot = w.find('.');
         const std::string node = w.substr(0, dot);
-        auto it = std::find_if(watch_.begin(), watch_.end(), [&](const Watch& x) { return x.node == node; });
+        auto it = std::find_if(watch_.begin(), watch_.end(), [&](const Watch& x) { return x.node == node && !x.counted; });
         if (it == watch_.end()) {
             watch_.push_back({node, {}});
             it = watch_.end() - 1;
@@ -35,6 +54,12 @@ void Trace::write(engine::Runtime& runtime, long long step) {
     traced_ = true;
     if (engine::Scene* scene = runtime.scene()) {
         for (Watch& w : watch_) {
+            if (w.counted) {
+                const std::size_t count = countNamed(*scene, w.node);
+                w.seen = w.seen || count > 0;
+                objects[w.node + "*"] = nlohmann::ordered_json{{"count", count}};
+                continue;
+            }
             engine::Node* n = scene->findIncludingInactive(w.node);
             if (!n) continue;
             w.seen = true;
@@ -61,7 +86,7 @@ std::vector<std::string> Trace::unmatched() const {
     if (!traced_) return out;
     for (const Watch& w : watch_) {
         if (!w.seen) {
-            out.push_back("--watch " + w.node + ": no node of that name in any traced step");
+            out.push_back("--watch " + w.node + (w.counted ? "*" : "") + ": no node of that name in any traced step");
             continue;
         }
         for (const Watched& c : w.components)

@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 #include "stage/StageOutcome.h"
+#include "stage/StageProgress.h"
 
 namespace game {
 
@@ -66,8 +67,7 @@ void PhaseController::advancePlayer() {
 
 // The level is read afresh, never cached; the mover stays where it is.
 void PhaseController::clearStage() {
-    engine::Store& store = runtime().store();
-    store.setInt(kLevelKey, store.getInt(kLevelKey, 1) + 1);
+    raiseLevel(runtime());
     isGoal = 1;
     if (comp) comp->setActive(true);
     reportStageCleared(scene());

@@ -37,7 +37,6 @@ public:
     // The completion panel (player's side only).
     engine::Ref<engine::Node> comp;
 
-    static constexpr const char* kLevelKey = "SLevel";
     static constexpr std::int32_t kReloadAt = 120;
 
     void fields(engine::FieldVisitor& v) override;

@@ -35,7 +35,7 @@ void MeshDraw::fields(engine::FieldVisitor& v) {
     v.field("lineWidth", lineWidth);
     v.field("lineMaterial", lineMaterial);
     v.field("currentLine", currentLine);
-    v.field("drawOn", drawOn);
+    v.field("drawOn", drawOn, engine::kBitMaskRange);
     v.field("mainCamera", mainCamera);
     v.field("linePositions", linePositions);
     v.field("zFightOffset", zFightOffset);

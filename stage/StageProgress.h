@@ -12,9 +12,9 @@ namespace game {
 // under "SLevel" and is read afresh each time (1 when absent), analytics names are a prefix
 // followed by the level, and an ended stage replays by reloading the active scene.
 
-// The current level, 1 when none is stored.
+// The current level, 1 when none is stored or the stored one is below 1.
 int readLevel(engine::Runtime& runtime);
-// Stores the level read now plus 1.
+// Stores the level read now plus 1; a level at the 32-bit limit stays there.
 void raiseLevel(engine::Runtime& runtime);
 // Sends the analytics event `prefix` followed by the level read now ("Clear_Stage" -> Clear_Stage3).
 void sendLevelEvent(engine::Runtime& runtime, const std::string& prefix);

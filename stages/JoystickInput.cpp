@@ -10,6 +10,10 @@ engine::Ref<engine::FloatingJoystick> findJoystick(const engine::Component& stag
     return node ? node->getComponent<engine::FloatingJoystick>() : nullptr;
 }
 
+std::string missingJoystick(const engine::Component& stage) {
+    return findJoystick(stage) ? "" : "the scene has no object 'FJ' with a FloatingJoystick";
+}
+
 JoystickReading readJoystick(const engine::Component& stage, const engine::Ref<engine::FloatingJoystick>& fj) {
     const engine::Input& pointer = stage.runtime().input();
     JoystickReading in;

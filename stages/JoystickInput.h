@@ -3,6 +3,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/FloatingJoystick.h"
 
+#include <string>
+
 namespace engine {
 class Component;
 }
@@ -20,6 +22,10 @@ struct JoystickReading {
 
 // The floating joystick of the scene object "FJ"; empty when there is none.
 engine::Ref<engine::FloatingJoystick> findJoystick(const engine::Component& stage);
+
+// For a joystick stage's Component::missingPiece: what its scene lacks without "FJ" and its
+// FloatingJoystick, or "" when both are there.
+std::string missingJoystick(const engine::Component& stage);
 
 // Reads the primary pointer for the whole screen, over UI panels too, and, only in held
 // frames, the joystick. A stage without its joystick reads it as centred.

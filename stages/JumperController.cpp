@@ -37,7 +37,7 @@ void JumperController::fields(engine::FieldVisitor& v) {
 // Without the joystick the figure could never be steered, and without its breakable figure
 // a failure would have nothing to break: both are refused with the scene.
 std::string JumperController::missingPiece() const {
-    if (!findJoystick(*this)) return "the scene has no object 'FJ' with a FloatingJoystick";
+    if (std::string missing = missingJoystick(*this); !missing.empty()) return missing;
     if (!node().getComponent<DesBanana>()) return "no DesBanana on this object";
     return {};
 }

@@ -41,7 +41,10 @@ float smooth01(float x) {
 
 } // namespace
 
-void Animator::fields(FieldVisitor& v) { v.field("speed", speed_); }
+void Animator::fields(FieldVisitor& v) {
+    v.field("speed", speed_);
+    v.field("trueAtStart", trueAtStart);
+}
 
 void Animator::setBool(const std::string& name, bool value) { params_[name] = value; }
 
@@ -52,6 +55,9 @@ bool Animator::getBool(const std::string& name) const {
 
 void Animator::onEnable() {
     if (!bonesFound_) findBones();
+    if (startParamsSet_) return;
+    startParamsSet_ = true;
+    for (const std::string& name : trueAtStart) setBool(name, true);
 }
 
 void Animator::findBones() {

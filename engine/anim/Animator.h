@@ -30,6 +30,10 @@ public:
     void setBool(const std::string& name, bool value);
     bool getBool(const std::string& name) const;
 
+    // Parameters that are true from the start, as a scene file sets them (a runner that
+    // runs from its first step); set when the animator first goes live.
+    std::vector<std::string> trueAtStart;
+
     // The clip that posed the bones last ("idle", "run", "jump", "climb", "throw").
     const std::string& currentClip() const { return clip_; }
     // Seconds of playback since the current clip started (scaled by speed).
@@ -54,6 +58,7 @@ private:
     std::unordered_map<std::string, bool> params_;
     std::vector<Bone> bones_;
     bool bonesFound_ = false;
+    bool startParamsSet_ = false;
     std::string clip_ = "idle";
     float clipTime_ = 0.0f;
 };

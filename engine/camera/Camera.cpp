@@ -28,9 +28,9 @@ constexpr float kMinDepth = 1e-6f;
 
 void Camera::fields(FieldVisitor& v) {
     v.field("priority", priority);
-    v.field("fieldOfView", fieldOfView);
-    v.field("nearClip", nearClip);
-    v.field("farClip", farClip);
+    v.field("fieldOfView", fieldOfView, {1, 179});
+    v.field("nearClip", nearClip, {1e-3, 1e5});
+    v.field("farClip", farClip, {1e-3, 1e6});
     v.field("backgroundColor", backgroundColor);
 }
 

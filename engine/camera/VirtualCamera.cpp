@@ -17,7 +17,7 @@ void VirtualCamera::fields(FieldVisitor& v) {
     v.field("lookAt", lookAt);
     v.field("followOffset", followOffset);
     v.field("damping", damping);
-    v.field("fieldOfView", fieldOfView);
+    v.field("fieldOfView", fieldOfView, {1, 179});
 }
 
 void VirtualCamera::onEnable() { scene().system<CameraRig>().add(this); }

@@ -1,10 +1,10 @@
 #include "engine/core/Analytics.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <utility>
 
 namespace engine {
@@ -18,18 +18,14 @@ void Analytics::logEvent(const std::string& name, long long step) {
     if (file_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app);
-    if (!out) {
-        logWarning("cannot append to " + file_.string());
+    const std::string why = appendLine(file_, nlohmann::json{{"event", name}, {"step", step}}.dump() + "\n");
+    if (why.empty()) {
+        if (written_) written_(file_);
         return;
     }
-    out << nlohmann::json{{"event", name}, {"step", step}}.dump() << "\n";
-    out.close();
-    if (!out) {
-        logWarning("cannot append to " + file_.string());
-        return;
-    }
-    if (written_) written_(file_);
+    if (!allSaved_) return;
+    allSaved_ = false;
+    logError("cannot append to the analytics file " + file_.string() + " (" + why + ")");
 }
 
 } // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/core/Input.h"
 
+#include "engine/core/Files.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
@@ -37,6 +39,31 @@ void Input::pointerUp() {
 }
 
 namespace {
+
+// No pointer script comes near this; a bigger file is not one.
+constexpr std::size_t kMostScriptBytes = 16u << 20;
+constexpr std::size_t kMostQuoted = 80;
+
+// A bad line as a message shows it: at most kMostQuoted bytes, the rest cut with "...",
+// and bytes that do not print written as \xNN, so that no line of binary reaches a terminal.
+std::string printable(const std::string& line) {
+    std::string out;
+    const std::size_t shown = std::min(line.size(), kMostQuoted);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    if (shown < line.size()) out += "...";
+    return "'" + out + "'";
+}
+
 bool parseNumber(std::istringstream& in, float& out) {
     std::string token;
     if (!(in >> token)) return false;
@@ -62,7 +89,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
         auto fail = [&](const std::string& why) {
-            error = "input script line " + std::to_string(lineNo) + ": " + why + ": '" + line + "'";
+            error = "input script line " + std::to_string(lineNo) + ": " + why + ": " + printable(line);
             return std::nullopt;
         };
         std::istringstream in(line);
@@ -85,24 +112,22 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         } else if (verb == "up") {
             ev.kind = InputEvent::Kind::Up;
         } else {
-            return fail("unknown event '" + verb + "'");
+            return fail("unknown event " + printable(verb));
         }
         std::string extra;
-        if (in >> extra) return fail("unexpected '" + extra + "' at the end");
+        if (in >> extra) return fail("unexpected " + printable(extra) + " at the end");
         script.events.push_back(ev);
     }
     return script;
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read input script " + path;
+    std::string text;
+    if (const std::string why = readRegularFile(path, kMostScriptBytes, text); !why.empty()) {
+        error = "cannot read input script " + path + " (" + why + ")";
         return std::nullopt;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), error);
+    return parse(text, error);
 }
 
 void InputScript::apply(long long frame, Input& input) {

@@ -1,12 +1,14 @@
 #include "engine/core/Store.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -14,17 +16,9 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-// False on any read error, so that a failing disk is not taken for an empty file.
-bool readWhole(const fs::path& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
+
+// More than any store of levels can hold; a bigger file is not ours to read whole.
+constexpr std::size_t kMostBytes = 1 << 20;
 
 std::optional<int> asInt32(const nlohmann::json& j) {
     if (j.is_number_unsigned()) {
@@ -36,9 +30,30 @@ std::optional<int> asInt32(const nlohmann::json& j) {
     }
     return std::nullopt;
 }
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+bool pathTaken(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
 } // namespace
 
 Store::Store(fs::path folder, WrittenHook written) : file_(folder / "prefs.json"), written_(std::move(written)) {
+    // A temporary file is only ever half a write that never finished; the store is the file.
+    const fs::path tmp = withSuffix(file_, ".tmp");
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && ::unlink(tmp.c_str()) == 0)
+        log("removed " + tmp.string() + ", left by a run that did not finish writing the store");
+    read();
+}
+
+void Store::read() {
     std::error_code ec;
     const bool present = fs::exists(file_, ec);
     if (ec) {
@@ -47,8 +62,8 @@ Store::Store(fs::path folder, WrittenHook written) : file_(folder / "prefs.json"
     }
     if (!present) return;
     std::string text;
-    if (!fs::is_regular_file(file_, ec) || !readWhole(file_, text)) {
-        unreadable("cannot be read");
+    if (const std::string why = readRegularFile(file_, kMostBytes, text); !why.empty()) {
+        unreadable("cannot be read (" + why + ")");
         return;
     }
     auto doc = nlohmann::json::parse(text, nullptr, false);
@@ -57,11 +72,15 @@ Store::Store(fs::path folder, WrittenHook written) : file_(folder / "prefs.json"
         logWarning("the store " + file_.string() + " is corrupt; starting from no saved values");
         return;
     }
+    kept_ = std::move(text);
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (const auto v = asInt32(*it))
+        if (const auto v = asInt32(*it)) {
             values_[it.key()] = *v;
-        else
-            logWarning("the store " + file_.string() + ": key '" + it.key() + "' is not a 32-bit integer; ignored");
+        } else {
+            foreign_.insert(it.key());
+            logWarning("the store " + file_.string() + ": key '" + it.key() +
+                       "' is not a 32-bit integer; it is kept as it is");
+        }
     }
 }
 
@@ -80,50 +99,75 @@ int Store::getInt(const std::string& key, int fallback) const {
 
 void Store::setInt(const std::string& key, int value) {
     values_[key] = value;
+    if (file_.empty()) return;
+    if (readOnly_) {
+        allSaved_ = false;
+        return;
+    }
+    if (foreign_.count(key)) {
+        if (!setAside("key '" + key + "' held no 32-bit integer")) return;
+        foreign_.erase(key);
+    }
     save();
 }
 
+fs::path Store::freeAsideName() const {
+    fs::path aside = withSuffix(file_, ".bad");
+    for (int n = 2; pathTaken(aside) && n < 1000; ++n) aside = withSuffix(file_, ".bad." + std::to_string(n));
+    return aside;
+}
+
+// Keeps the file as it was before a write changes what it says.
+bool Store::setAside(const std::string& why) {
+    const fs::path aside = freeAsideName();
+    if (const std::string failure = replaceFile(aside, kept_); !failure.empty()) {
+        readOnly_ = true;
+        failed("the store " + file_.string() + " could not be kept as " + aside.string() + " (" + failure +
+               "); this run will not write over it");
+        return false;
+    }
+    logWarning("the store " + file_.string() + ": " + why + "; the file as it was is kept as " + aside.string());
+    if (written_) written_(aside);
+    return true;
+}
+
+void Store::failed(const std::string& why) {
+    allSaved_ = false;
+    if (reported_) return;
+    reported_ = true;
+    logError(why);
+}
+
 void Store::save() {
-    if (file_.empty() || readOnly_) return;
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
+    if (ec) {
+        failed("cannot write the store " + file_.string() + ": the data folder cannot be made (" + ec.message() + ")");
+        return;
+    }
     if (corrupt_) {
-        fs::path aside = file_;
-        aside += ".bad";
+        const fs::path aside = freeAsideName();
         fs::rename(file_, aside, ec);
         if (ec) {
             readOnly_ = true;
-            logError("the store " + file_.string() + " could not be moved aside (" + ec.message() +
-                     "); this run will not write over it");
+            failed("the store " + file_.string() + " could not be moved aside (" + ec.message() +
+                   "); this run will not write over it");
             return;
         }
         logWarning("the corrupt store was kept as " + aside.string());
+        if (written_) written_(aside);
         corrupt_ = false;
     }
-    nlohmann::json doc = nlohmann::json::object();
+    // Everything the file held goes back in; the values of this run replace their keys.
+    nlohmann::json doc = kept_.empty() ? nlohmann::json::object() : nlohmann::json::parse(kept_);
     for (const auto& [k, v] : values_) doc[k] = v;
-    const std::string text = doc.dump(2) + "\n";
-
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        logError("cannot write the store " + tmp.string());
+    std::string text = doc.dump(2) + "\n";
+    if (const std::string why = replaceFile(file_, text, withSuffix(file_, ".tmp")); !why.empty()) {
+        failed("cannot write the store " + file_.string() + " (" + why + ")");
         return;
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-                         ::fsync(fileno(f)) == 0;
-    std::fclose(f);
-    if (!written) {
-        logError("cannot write the store " + tmp.string());
-        fs::remove(tmp, ec);
-        return;
-    }
-    fs::rename(tmp, file_, ec);
-    if (ec) {
-        logError("cannot replace the store " + file_.string() + ": " + ec.message());
-        return;
-    }
+    kept_ = std::move(text);
+    allSaved_ = true;
     if (written_) written_(file_);
 }
 

@@ -4,13 +4,18 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace engine {
 
 // The persisted integer store, kept as JSON in `prefs.json` of the data folder.
-// Every write goes to disk at once, atomically: a temporary file is written, flushed and
-// renamed over the old one, so an interrupted write leaves the old values readable.
+// Every write goes to disk at once, atomically: the new content goes to `prefs.json.tmp`,
+// is flushed and renamed over the old file, so an interrupted write leaves the old values
+// readable; a `prefs.json.tmp` left behind by a run that was killed is removed at the start.
+// What the store does not understand is kept: keys whose values are not 32-bit integers are
+// written back as they were, and before such a value is replaced by setInt, the file as it
+// was is kept aside as `prefs.json.bad` (or `.bad.2`, `.bad.3`... when that name is taken).
 // A corrupt or unreadable store is reported once and read as empty; it is never written
 // over with values that were read as missing:
 // - corrupt (it reads, but is not a JSON object): before the first write the file is moved
@@ -21,7 +26,7 @@ class Store {
 public:
     // No folder: the store lives in memory only.
     Store() = default;
-    // `written` hears of every complete write of the file.
+    // `written` hears of every complete write of the file, and of the copies kept aside.
     explicit Store(std::filesystem::path folder, WrittenHook written = {});
 
     int getInt(const std::string& key, int fallback) const;
@@ -29,16 +34,28 @@ public:
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
     const std::filesystem::path& file() const { return file_; }
+    // False while a value set in this run is not on the disk (the write failed, or the store
+    // could not be read and is left alone). The first failed write is reported as one error
+    // line naming the file; an unreadable store was reported when it was read.
+    bool allSaved() const { return allSaved_; }
 
 private:
+    void read();
     void save();
     void unreadable(const std::string& why);
+    void failed(const std::string& why);
+    bool setAside(const std::string& why);
+    std::filesystem::path freeAsideName() const;
 
     std::filesystem::path file_;
     WrittenHook written_;
     std::map<std::string, int> values_;
-    bool corrupt_ = false;  // moved aside before the first write
-    bool readOnly_ = false; // never written by this run
+    std::string kept_;               // the file's text as last read or written
+    std::set<std::string> foreign_;  // keys of kept_ whose values are not 32-bit integers
+    bool corrupt_ = false;           // moved aside before the first write
+    bool readOnly_ = false;          // never written by this run
+    bool allSaved_ = true;
+    bool reported_ = false;          // a failed write has been reported
 };
 
 } // namespace engine

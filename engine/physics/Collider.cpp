@@ -53,19 +53,19 @@ int Collider::layer() const { return node().layer(); }
 
 void BoxCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("size", size);
+    v.field("size", size, {0, 1e4});
 }
 
 void SphereCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("radius", radius);
+    v.field("radius", radius, {0, 1e4});
 }
 
 void CapsuleCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("radius", radius);
-    v.field("height", height);
-    v.field("direction", direction);
+    v.field("radius", radius, {0, 1e4});
+    v.field("height", height, {0, 1e4});
+    v.field("direction", direction, {0, 2});
 }
 
 void MeshCollider::fields(FieldVisitor& v) {

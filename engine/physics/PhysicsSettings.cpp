@@ -8,7 +8,7 @@
 namespace engine {
 
 void PhysicsSettings::fields(FieldVisitor& v) {
-    v.field("gravity", gravity);
+    v.field("gravity", gravity, {-1000, 1000});
     v.field("ignoredLayerPairs", ignoredLayerPairs);
 }
 

@@ -18,7 +18,7 @@ using common::Vec3;
 RigidBody::~RigidBody() = default;
 
 void RigidBody::fields(FieldVisitor& v) {
-    v.field("mass", mass_);
+    v.field("mass", mass_, {1e-3, 1e6});
     v.field("drag", drag_);
     v.field("angularDrag", angularDrag_);
     v.field("useGravity", useGravity_);

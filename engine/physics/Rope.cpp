@@ -11,10 +11,10 @@ Rope::~Rope() = default;
 void Rope::fields(FieldVisitor& v) {
     v.field("anchor", anchor);
     v.field("ball", ball);
-    v.field("length", length);
-    v.field("segments", segments);
+    v.field("length", length, {0, 1e4});
+    v.field("segments", segments, {1, 256});
     v.field("stiffness", stiffness);
-    v.field("ropeMass", ropeMass);
+    v.field("ropeMass", ropeMass, {1e-3, 1e6});
 }
 
 void Rope::onEnable() { record_ = detail::worldOf(*this).addRope(*this); }

@@ -17,7 +17,7 @@ namespace detail { struct RopeRecord; class World; }
 // position every step) with `ball` tied to its other end at the ball's centre. The rope
 // starts straight from the anchor to the ball; `length` is its rest length, so a ball that
 // starts further away is pulled in and a closer one hangs on a slack rope. Without an anchor
-// the rope hangs from the rope's own node; without a ball it starts hanging straight down
+// the rope hangs from the rope's own node, and follows it; without a ball it starts hanging straight down
 // and its end is free. The ball is never further from the anchor than `length` (Bullet's
 // links alone stretch under a heavy ball). The rope collides with static and kinematic
 // colliders only.

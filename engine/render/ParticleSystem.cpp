@@ -18,11 +18,11 @@ const auto reg = registerComponent<ParticleSystem>("ParticleSystem")
 
 void ParticleSystem::fields(FieldVisitor& v) {
     Renderer::fields(v);
-    v.field("count", count);
+    v.field("count", count, {0, kMostParticles});
     v.field("speed", speed);
-    v.field("lifetime", lifetime);
+    v.field("lifetime", lifetime, {0, 60});
     v.field("color", color);
-    v.field("size", size);
+    v.field("size", size, {0, 1000});
     v.field("gravity", gravity);
     v.field("playOnAwake", playOnAwake);
 }
@@ -34,7 +34,9 @@ void ParticleSystem::onStart() {
 void ParticleSystem::play() {
     if (lifetime <= 0.0f) return;
     const Vec3 origin = node().position();
-    for (std::int32_t i = 0; i < count; ++i) {
+    const auto room = static_cast<std::int32_t>(kMostParticles - std::min<std::size_t>(particles_.size(), kMostParticles));
+    const std::int32_t thrown = std::clamp(count, 0, room);
+    for (std::int32_t i = 0; i < thrown; ++i) {
         // A uniform direction on the sphere: uniform height and uniform angle around it.
         const float z = random_.range(-1.0f, 1.0f);
         const float angle = random_.range(0.0f, 6.2831853f);

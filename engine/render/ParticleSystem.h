@@ -14,6 +14,10 @@ namespace engine {
 // `gravity`, and shrinks and fades out towards its end.
 class ParticleSystem final : public Renderer {
 public:
+    // Live particles at most, however many bursts are under way.
+    static constexpr std::int32_t kMostParticles = 10000;
+
+    // Particles a burst throws, 0..kMostParticles.
     std::int32_t count = 20;
     // World units per second.
     float speed = 3.0f;
@@ -37,7 +41,8 @@ public:
     void onStart() override;
     bool worldBounds(Bounds& out) const override;
 
-    // Adds one burst; bursts under way go on.
+    // Adds one burst; bursts under way go on, and the burst is cut short where the live
+    // particles would pass kMostParticles.
     void play();
     // Removes every particle.
     void stop() { particles_.clear(); }

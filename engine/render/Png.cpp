@@ -1,18 +1,16 @@
 #include "engine/render/Png.h"
 
+#include "engine/core/Files.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include <cstdio>
-
 namespace engine {
 
 namespace {
-void appendToFile(void* context, void* data, int size) {
-    auto* file = static_cast<std::FILE*>(context);
-    if (std::fwrite(data, 1, static_cast<std::size_t>(size), file) != static_cast<std::size_t>(size))
-        std::fputc(0, file); // the error flag is checked once at the end
+void appendToBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 } // namespace
 
@@ -22,16 +20,14 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
         error = "no image to write to " + path;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot write the screenshot " + path;
+    // Encoded whole first: the file is replaced only by a complete image.
+    std::string bytes;
+    if (!stbi_write_png_to_func(appendToBytes, &bytes, width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot encode the screenshot " + path;
         return false;
     }
-    const int encoded = stbi_write_png_to_func(appendToFile, file, width, height, 4, rgba.data(), width * 4);
-    const bool failed = !encoded || std::ferror(file);
-    if (std::fclose(file) != 0 || failed) {
-        error = "cannot write the screenshot " + path;
-        std::remove(path.c_str());
+    if (const std::string why = replaceFile(path, bytes); !why.empty()) {
+        error = "cannot write the screenshot " + path + " (" + why + ")";
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RopeRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Node.h"
@@ -86,6 +87,8 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
                      normalMatrix(n.rotation(), n.worldScale()), mr->drawColor(), mr->material && mr->material->unlit);
         } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
             drawSkinned(*smr);
+        } else if (const auto* rope = dynamic_cast<const RopeRenderer*>(r)) {
+            drawRope(*rope);
         }
     }
 
@@ -122,21 +125,28 @@ void SceneDrawer::drawMesh(const std::shared_ptr<Mesh>& mesh, const Matrix4& mod
 void SceneDrawer::drawSkinned(const SkinnedMeshRenderer& r) {
     const ColorRGBA color = r.drawColor();
     const bool unlit = r.material && r.material->unlit;
-    const float t = r.thickness;
-    for (const auto& s : r.segments()) {
-        const Vec3 along = s.to - s.from;
-        const float length = along.length();
-        if (length < 1e-6f) {
-            const Vec3 scale{t, t, t};
-            drawMesh(sphere_, translationRotationScale(s.from, Quat::identity(), scale),
-                     normalMatrix(Quat::identity(), scale), color, unlit);
-            continue;
-        }
-        const Quat rot = fromUpTo(along / length);
-        const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
-        drawMesh(cylinder_, translationRotationScale((s.from + s.to) * 0.5f, rot, scale), normalMatrix(rot, scale),
+    for (const auto& s : r.segments()) drawLimb(s.from, s.to, r.thickness, color, unlit);
+}
+
+void SceneDrawer::drawRope(const RopeRenderer& r) {
+    const ColorRGBA color = r.drawColor();
+    const bool unlit = r.material && r.material->unlit;
+    const auto& points = r.points();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) drawLimb(points[i], points[i + 1], r.thickness, color, unlit);
+}
+
+void SceneDrawer::drawLimb(Vec3 from, Vec3 to, float t, ColorRGBA color, bool unlit) {
+    const Vec3 along = to - from;
+    const float length = along.length();
+    if (length < 1e-6f) {
+        const Vec3 scale{t, t, t};
+        drawMesh(sphere_, translationRotationScale(from, Quat::identity(), scale), normalMatrix(Quat::identity(), scale),
                  color, unlit);
+        return;
     }
+    const Quat rot = fromUpTo(along / length);
+    const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
+    drawMesh(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), color, unlit);
 }
 
 void SceneDrawer::addLine(const LineRenderer& r, Vec3 eye) {

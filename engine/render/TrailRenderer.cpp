@@ -13,7 +13,7 @@ const auto reg = registerComponent<TrailRenderer>("TrailRenderer").method("clear
 
 void TrailRenderer::fields(FieldVisitor& v) {
     Renderer::fields(v);
-    v.field("time", time);
+    v.field("time", time, {0, 60});
     v.field("width", width);
     v.field("color", color);
     v.field("minVertexDistance", minVertexDistance);

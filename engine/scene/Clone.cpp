@@ -10,10 +10,7 @@ namespace engine {
 
 namespace {
 
-struct IdHash {
-    std::size_t operator()(ObjectId id) const { return (std::size_t(id.index) << 32) ^ id.generation; }
-};
-using RemapTable = std::unordered_map<ObjectId, ObjectId, IdHash>;
+using RemapTable = std::unordered_map<ObjectId, ObjectId>;
 
 ObjectId remap(const RemapTable& table, ObjectId id) {
     auto it = table.find(id);

@@ -39,9 +39,30 @@ public:
     virtual ObjectId& at(std::size_t i) = 0;
 };
 
+// The values a number field may take in a scene file, both ends included: a file with a
+// value outside them is refused, naming the field. A field declared without one takes the
+// range of its kind, which holds for every part of a vector, colour or list too; the ranges
+// are listed in docs/scene-limits.md.
+struct FieldRange {
+    double min;
+    double max;
+};
+// Numbers: well inside what a float keeps exact enough to simulate with.
+inline constexpr FieldRange kNumberRange{-1e6, 1e6};
+// Whole numbers: counters that grow by one a step stay far from the 32-bit limit.
+inline constexpr FieldRange kWholeNumberRange{-1e9, 1e9};
+// Bit masks (layer masks): every 32-bit value.
+inline constexpr FieldRange kBitMaskRange{-2147483648.0, 2147483647.0};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
+
+    // A field with a range of its own (see FieldRange); visitors other than the scene
+    // reader see a plain field.
+    virtual void field(const char* name, float& v, FieldRange) { field(name, v); }
+    virtual void field(const char* name, std::int32_t& v, FieldRange) { field(name, v); }
+    virtual void field(const char* name, common::Vec3& v, FieldRange) { field(name, v); }
 
     virtual void field(const char* name, bool& v) = 0;
     virtual void field(const char* name, std::int32_t& v) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -10,6 +11,9 @@ struct ObjectId {
     std::uint32_t generation = 0;
     constexpr bool operator==(const ObjectId&) const = default;
     constexpr explicit operator bool() const { return index != 0; }
+    // Index and generation in one number, distinct for distinct ids on every platform
+    // (std::size_t may be 32 bits wide, too narrow to hold both).
+    constexpr std::uint64_t key() const { return (std::uint64_t{index} << 32) | generation; }
 };
 
 // Base of nodes and components: anything a Ref can point at.
@@ -39,3 +43,8 @@ private:
 };
 
 } // namespace engine
+
+template <>
+struct std::hash<engine::ObjectId> {
+    std::size_t operator()(engine::ObjectId id) const noexcept { return std::hash<std::uint64_t>{}(id.key()); }
+};

@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLoader.h"
 
+#include "engine/core/Files.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Registry.h"
@@ -10,8 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -25,7 +26,44 @@ namespace {
 // Thrown inside the loader only; turned into the Result's message at the top.
 struct LoadError {
     std::string message;
+    std::vector<std::string> chain; // the templates the fault is inside, outermost first
 };
+
+// Nodes may nest this deep, counted through the templates that nodes place inside them, so
+// that no file, and no chain of files, can run the loader (or any later walk of the tree)
+// out of stack.
+constexpr int kMaxDepth = 64;
+// Templates loading one inside another, as nodes or as fields, for the same reason.
+constexpr std::size_t kMaxChain = 64;
+// Objects one file may make, its templates' copies included: templates that each hold two
+// copies of the one before reach millions within a few files.
+constexpr std::size_t kMaxNodes = 100000;
+// Scales of nodes, on each axis: a collider scaled past this is larger than any world.
+constexpr FieldRange kScaleRange{-1e4, 1e4};
+// Larger than any scene; a bigger file is refused before it is read.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+// The templates being loaded, outermost first: a template loads inside the loading of the
+// file that names it.
+std::vector<std::string>& loadingChain() {
+    static std::vector<std::string> chain;
+    return chain;
+}
+
+// "A > B > C", long chains shortened in the middle.
+std::string chainText(const std::vector<std::string>& chain) {
+    constexpr std::size_t kEnds = 4;
+    std::string out;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (chain.size() > 2 * kEnds + 1 && i == kEnds) {
+            out += " > ... (" + std::to_string(chain.size() - 2 * kEnds) + " more)";
+            i = chain.size() - kEnds - 1;
+            continue;
+        }
+        out += (i == 0 ? "" : " > ") + chain[i];
+    }
+    return out;
+}
 
 std::unordered_map<std::string, SceneLoader::AssetParser>& assetParsers() {
     static std::unordered_map<std::string, SceneLoader::AssetParser> parsers;
@@ -58,6 +96,8 @@ bool wholeNumberIn(const json& j, long long lo, long long hi, long long& out) {
     return out >= lo && out <= hi;
 }
 
+std::string withChain(const LoadError& e);
+
 // Where in the file we are, for messages.
 struct Where {
     std::string file;
@@ -70,9 +110,37 @@ struct Where {
         if (!component.empty()) m << ", component '" << component << "'";
         if (!field.empty()) m << ", field '" << field << "'";
         m << ": " << what;
-        throw LoadError{m.str()};
+        throw LoadError{m.str(), loadingChain()};
+    }
+
+    // A fault inside a template this file names. Inside a template it goes up as it is, so
+    // that the message names the file at fault and the outermost file once, not every file
+    // in between.
+    [[noreturn]] void failInside(const std::string& field, const LoadError& inner) const {
+        if (!loadingChain().empty()) throw inner;
+        try {
+            fail(field, withChain(inner));
+        } catch (LoadError& e) {
+            e.chain.clear();
+            throw;
+        }
     }
 };
+
+// A fault's message with the templates it is inside.
+std::string withChain(const LoadError& e) {
+    return e.chain.empty() ? e.message : e.message + " (inside " + chainText(e.chain) + ")";
+}
+
+// A template by name for a file being built: the cached one, or one read now.
+struct TemplateLoad {
+    std::shared_ptr<Template> t;
+    std::string error;    // why not, when `t` is null
+    bool inFile = false;  // the fault is inside the template's own file (`fault` says where)
+    LoadError fault;
+};
+TemplateLoad loadTemplate(const std::string& name, int rootDepth);
+
 
 // Nodes of the file that references can name.
 class NodeIndex {
@@ -151,16 +219,19 @@ public:
     void field(const char* name, bool& v) override {
         if (const json* j = take(name)) v = as(*j, name, json::value_t::boolean, "true or false").get<bool>();
     }
-    void field(const char* name, std::int32_t& v) override {
+    void field(const char* name, std::int32_t& v) override { field(name, v, kWholeNumberRange); }
+    void field(const char* name, std::int32_t& v, FieldRange range) override {
         if (const json* j = take(name)) {
             if (!j->is_number_integer()) where_.fail(name, "expected a whole number");
             long long x = 0;
-            if (!wholeNumberIn(*j, INT32_MIN, INT32_MAX, x)) where_.fail(name, "number out of the 32-bit range");
+            if (!wholeNumberIn(*j, INT32_MIN, INT32_MAX, x) || x < range.min || x > range.max)
+                outside(name, *j, range);
             v = static_cast<std::int32_t>(x);
         }
     }
-    void field(const char* name, float& v) override {
-        if (const json* j = take(name)) v = number(*j, name);
+    void field(const char* name, float& v) override { field(name, v, kNumberRange); }
+    void field(const char* name, float& v, FieldRange range) override {
+        if (const json* j = take(name)) v = number(*j, name, range);
     }
     void field(const char* name, std::string& v) override {
         if (const json* j = take(name)) v = as(*j, name, json::value_t::string, "a string").get<std::string>();
@@ -168,11 +239,13 @@ public:
     void field(const char* name, common::Vec2& v) override {
         if (const json* j = take(name)) {
             if (!isNumberArray(*j, 2)) where_.fail(name, "expected [x, y]");
+            inRange(name, *j, kNumberRange);
             v = {(*j)[0].get<float>(), (*j)[1].get<float>()};
         }
     }
-    void field(const char* name, common::Vec3& v) override {
-        if (const json* j = take(name)) v = vec3(*j, name);
+    void field(const char* name, common::Vec3& v) override { field(name, v, kNumberRange); }
+    void field(const char* name, common::Vec3& v, FieldRange range) override {
+        if (const json* j = take(name)) v = vec3(*j, name, range);
     }
     void field(const char* name, common::Quat& v) override {
         if (const json* j = take(name)) v = quat(*j, name, where_);
@@ -180,6 +253,7 @@ public:
     void field(const char* name, common::ColorRGBA& v) override {
         if (const json* j = take(name)) {
             if (!isNumberArray(*j, 4) && !isNumberArray(*j, 3)) where_.fail(name, "expected [r, g, b, a]");
+            inRange(name, *j, kNumberRange);
             v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
                  j->size() == 4 ? (*j)[3].get<float>() : 1.0f};
         }
@@ -189,6 +263,7 @@ public:
             v.clear();
             for (const auto& e : list(*j, name)) {
                 if (!isNumberArray(e, 2)) where_.fail(name, "expected a list of [x, y]");
+                inRange(name, e, kNumberRange);
                 v.push_back({e[0].get<float>(), e[1].get<float>()});
             }
         }
@@ -196,13 +271,13 @@ public:
     void field(const char* name, std::vector<common::Vec3>& v) override {
         if (const json* j = take(name)) {
             v.clear();
-            for (const auto& e : list(*j, name)) v.push_back(vec3(e, name));
+            for (const auto& e : list(*j, name)) v.push_back(vec3(e, name, kNumberRange));
         }
     }
     void field(const char* name, std::vector<float>& v) override {
         if (const json* j = take(name)) {
             v.clear();
-            for (const auto& e : list(*j, name)) v.push_back(number(e, name));
+            for (const auto& e : list(*j, name)) v.push_back(number(e, name, kNumberRange));
         }
     }
     void field(const char* name, std::vector<std::string>& v) override {
@@ -258,10 +333,31 @@ public:
     }
 
     static common::Quat quat(const json& j, const char* name, const Where& where) {
+        if (isNumberArray(j, 3) || isNumberArray(j, 4)) inRange(name, j, kNumberRange, where);
         if (isNumberArray(j, 3)) return common::Quat::euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
         if (isNumberArray(j, 4))
             return common::Quat{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.normalized();
         where.fail(name, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+    }
+
+    // Every number of `j` (a number or a list of them) inside `range`.
+    static void inRange(const char* name, const json& j, FieldRange range, const Where& where) {
+        if (j.is_array()) {
+            for (const auto& e : j) inRange(name, e, range, where);
+            return;
+        }
+        const double d = j.get<double>();
+        if (d < range.min || d > range.max) outside(name, j, range, where);
+    }
+    [[noreturn]] static void outside(const char* name, const json& j, FieldRange range, const Where& where) {
+        where.fail(name, j.dump() + " is outside " + numberText(range.min) + ".." + numberText(range.max));
+    }
+    // Whole numbers as they are written (1000000, not 1e+06), others as short as they go.
+    static std::string numberText(double d) {
+        if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+        std::ostringstream s;
+        s << d;
+        return s.str();
     }
 
 private:
@@ -279,14 +375,18 @@ private:
         if (!j.is_array()) where_.fail(name, "expected a list");
         return j;
     }
-    float number(const json& j, const char* name) {
+    float number(const json& j, const char* name, FieldRange range) {
         if (!isFloat(j)) where_.fail(name, "expected a finite number");
+        inRange(name, j, range);
         return j.get<float>();
     }
-    common::Vec3 vec3(const json& j, const char* name) {
+    common::Vec3 vec3(const json& j, const char* name, FieldRange range) {
         if (!isNumberArray(j, 3)) where_.fail(name, "expected [x, y, z]");
+        inRange(name, j, range);
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     }
+    void inRange(const char* name, const json& j, FieldRange range) { inRange(name, j, range, where_); }
+    [[noreturn]] void outside(const char* name, const json& j, FieldRange range) { outside(name, j, range, where_); }
     ObjectId resolveRef(const json& j, const char* name, const RefType& type) {
         if (j.is_null()) return {};
         if (!j.is_string()) where_.fail(name, "expected the id of an object");
@@ -314,20 +414,24 @@ struct PendingFields {
 
 class Builder {
 public:
-    Builder(const std::string& file, Scene& scene) : file_(file), scene_(scene) {}
+    // `rootDepth`: the depth the file's root nodes take, 1 for a scene; a template's file is
+    // built at the depth of the node that names it, so that depth counts across files.
+    Builder(const std::string& file, Scene& scene, int rootDepth)
+        : file_(file), scene_(scene), rootDepth_(rootDepth), deepest_(rootDepth) {}
 
     void build(const json& doc) {
         if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array())
-            throw LoadError{file_ + ": expected an object with a \"nodes\" list"};
+            throw LoadError{file_ + ": expected an object with a \"nodes\" list", loadingChain()};
         for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it.key() == "title" && !it->is_string()) throw LoadError{file_ + ": \"title\" must be a string"};
+            if (it.key() == "title" && !it->is_string())
+                throw LoadError{file_ + ": \"title\" must be a string", loadingChain()};
             long long order = 0;
             if (it.key() == "order" && !wholeNumberIn(*it, INT32_MIN, INT32_MAX, order))
-                throw LoadError{file_ + ": \"order\" must be a whole number"};
+                throw LoadError{file_ + ": \"order\" must be a whole number", loadingChain()};
             if (it.key() != "nodes" && it.key() != "title" && it.key() != "order")
-                throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\""};
+                throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\"", loadingChain()};
         }
-        for (const auto& desc : doc["nodes"]) node(desc, nullptr, "", nullptr, 1);
+        for (const auto& desc : doc["nodes"]) node(desc, nullptr, "", nullptr, rootDepth_);
         for (const PendingFields& p : pending_) {
             JsonReader reader(*p.desc, p.where, index_);
             p.component->fields(reader);
@@ -335,12 +439,40 @@ public:
         }
     }
 
+    // What a copy of this file's root reaches (for a template).
+    Template::Shape shape(const std::string& name) const {
+        std::vector<std::string> deepest{name};
+        deepest.insert(deepest.end(), deepestChain_.begin(), deepestChain_.end());
+        return {deepest_ - rootDepth_ + 1, nodes_, std::move(deepest)};
+    }
+
 private:
-    // Deeper trees than any stage needs are refused before they can exhaust the stack.
-    static constexpr int kMaxDepth = 64;
+    // Counts the nodes made so far and the depth reached, and through which templates.
+    void made(std::size_t count, int depth, const std::vector<std::string>& through, const Where& where,
+              const char* field) {
+        nodes_ += count;
+        if (nodes_ > kMaxNodes)
+            where.fail(field, "more than " + std::to_string(kMaxNodes) + " objects in one file, copies of templates included");
+        if (depth > deepest_) {
+            deepest_ = depth;
+            deepestChain_ = through;
+        }
+    }
+
+    // A copy of `t` with its root at `depth`, if it stays inside the limits.
+    void checkPlacement(const Template& t, int depth, const Where& where) {
+        const Template::Shape& shape = t.shape();
+        const int bottom = depth + shape.height - 1;
+        if (bottom > kMaxDepth)
+            where.fail("template", "'" + t.name() + "' is " + std::to_string(shape.height) + " levels deep (through " +
+                                       chainText(shape.deepest) + "), placed at depth " + std::to_string(depth) +
+                                       ": nodes nested more than " + std::to_string(kMaxDepth) + " deep");
+        made(shape.nodes, bottom, shape.deepest, where, "template");
+    }
 
     void node(const json& desc, Node* parent, const std::string& parentPath, Node* existing, int depth) {
-        if (!desc.is_object()) throw LoadError{file_ + ": under '" + parentPath + "': a node must be an object"};
+        if (!desc.is_object())
+            throw LoadError{file_ + ": under '" + parentPath + "': a node must be an object", loadingChain()};
         static const std::set<std::string> keys{"name", "id", "tag", "layer", "active", "position", "rotation",
                                                 "scale", "template", "components", "children"};
         const bool named = desc.contains("name") && desc["name"].is_string();
@@ -349,22 +481,23 @@ private:
         if (desc.contains("name") && !named) where.fail("name", "expected a string");
         for (auto it = desc.begin(); it != desc.end(); ++it)
             if (!keys.count(it.key())) where.fail("", "unknown key '" + it.key() + "'");
-        if (depth > kMaxDepth)
-            where.fail("children", "nodes nested more than " + std::to_string(kMaxDepth) + " deep");
+        if (depth > kMaxDepth) where.fail("children", "nodes nested more than " + std::to_string(kMaxDepth) + " deep");
 
         Node* n = existing;
         if (desc.contains("template")) {
             if (existing) where.fail("template", "a template cannot be applied to a template's own child");
             if (!desc["template"].is_string()) where.fail("template", "expected a resource name");
-            std::string error;
-            auto tmpl = Resources::load(desc["template"].get<std::string>(), error);
-            if (!tmpl) where.fail("template", error);
-            n = scene_.instantiate(tmpl->root(), parent);
+            TemplateLoad load = loadTemplate(desc["template"].get<std::string>(), depth);
+            if (load.inFile) where.failInside("template", load.fault);
+            if (!load.t) where.fail("template", load.error);
+            checkPlacement(*load.t, depth, where);
+            n = scene_.instantiate(load.t->root(), parent);
             n->setLocalPosition({});
             n->setLocalRotation({});
             if (desc.contains("name")) n->setName(name);
             indexSubtree(*n, true);
         } else if (!n) {
+            made(1, depth, {}, where, "");
             n = scene_.createNode(name, parent);
         }
         const std::string id = desc.contains("id") ? idOf(desc["id"], where) : n->name();
@@ -386,12 +519,14 @@ private:
         if (desc.contains("position")) {
             if (!isNumberArray(desc["position"], 3)) where.fail("position", "expected [x, y, z]");
             const auto& p = desc["position"];
+            JsonReader::inRange("position", p, kNumberRange, where);
             n->setLocalPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
         }
         if (desc.contains("rotation")) n->setLocalRotation(JsonReader::quat(desc["rotation"], "rotation", where));
         if (desc.contains("scale")) {
             if (!isNumberArray(desc["scale"], 3)) where.fail("scale", "expected [x, y, z]");
             const auto& s = desc["scale"];
+            JsonReader::inRange("scale", s, kScaleRange, where);
             n->setLocalScale({s[0].get<float>(), s[1].get<float>(), s[2].get<float>()});
         }
         if (desc.contains("components")) {
@@ -455,17 +590,45 @@ private:
     Scene& scene_;
     NodeIndex index_;
     std::vector<PendingFields> pending_;
+    int rootDepth_;
+    int deepest_;
+    std::vector<std::string> deepestChain_; // the templates the deepest node is in
+    std::size_t nodes_ = 0;
 };
 
 std::string readFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return {};
+    std::string text;
+    if (const std::string why = readRegularFile(path, kMaxFileBytes, text); !why.empty())
+        error = path + ": cannot be read (" + why + ")";
+    return text;
+}
+
+// A file built into a new scene; a fault comes back as the LoadError that names it.
+struct Built {
+    std::unique_ptr<Scene> scene;
+    Template::Shape shape;
+    std::optional<LoadError> fault;
+};
+
+Built buildFromText(const std::string& text, const std::string& file, const std::string& sceneName,
+                    Runtime* runtime, int rootDepth) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double is refused as out of range.
+        return {nullptr, {}, LoadError{file + ": not valid JSON: " + e.what(), loadingChain()}};
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    auto scene = std::make_unique<Scene>(sceneName, runtime);
+    try {
+        Builder builder(file, *scene, rootDepth);
+        builder.build(doc);
+        return {std::move(scene), builder.shape(sceneName), std::nullopt};
+    } catch (const LoadError& e) {
+        return {nullptr, {}, e};
+    } catch (const json::exception& e) {
+        return {nullptr, {}, LoadError{file + ": " + e.what(), loadingChain()}};
+    }
 }
 
 // The node's place in its scene, "Climber/HandR", as load messages name objects.
@@ -488,26 +651,11 @@ std::string firstMissingPiece(const Node& n, const std::string& file) {
     return {};
 }
 
-SceneLoader::Result parseAndBuild(const std::string& text, const std::string& file, const std::string& sceneName,
-                                  Runtime* runtime) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        // Not only syntax: a number too large for a double is refused as out of range.
-        return {nullptr, file + ": not valid JSON: " + e.what()};
-    }
-    auto scene = std::make_unique<Scene>(sceneName, runtime);
-    std::string error = SceneLoader::build(doc, file, *scene);
-    if (!error.empty()) return {nullptr, error};
-    return {std::move(scene), {}};
-}
-
 } // namespace
 
 std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
     try {
-        Builder(file, scene).build(doc);
+        Builder(file, scene, 1).build(doc);
     } catch (const LoadError& e) {
         return e.message;
     } catch (const json::exception& e) {
@@ -518,13 +666,13 @@ std::string SceneLoader::build(const json& doc, const std::string& file, Scene& 
 
 SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
                                                    const std::string& sceneName, Runtime* runtime) {
-    Result result = parseAndBuild(text, file, sceneName, runtime);
-    if (!result.scene) return result;
-    for (const Node* root : result.scene->roots()) {
+    Built built = buildFromText(text, file, sceneName, runtime, 1);
+    if (built.fault) return {nullptr, built.fault->message};
+    for (const Node* root : built.scene->roots()) {
         std::string missing = firstMissingPiece(*root, file);
         if (!missing.empty()) return {nullptr, std::move(missing)};
     }
-    return result;
+    return {std::move(built.scene), {}};
 }
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
@@ -558,8 +706,8 @@ void SceneLoader::addAssetParser(const std::string& kind, AssetParser parser) {
 
 // ---- templates ---------------------------------------------------------------------------
 
-Template::Template(std::string name, std::unique_ptr<Scene> prototype)
-    : name_(std::move(name)), prototype_(std::move(prototype)) {}
+Template::Template(std::string name, std::unique_ptr<Scene> prototype, Shape shape)
+    : name_(std::move(name)), prototype_(std::move(prototype)), shape_(std::move(shape)) {}
 
 Template::~Template() = default;
 
@@ -572,18 +720,57 @@ std::unordered_map<std::string, std::shared_ptr<Template>>& templateCache() {
     static auto* cache = new std::unordered_map<std::string, std::shared_ptr<Template>>;
     return *cache;
 }
-std::set<std::string>& loadingTemplates() {
-    static std::set<std::string> loading;
-    return loading;
+
+TemplateLoad loadTemplate(const std::string& name, int rootDepth) {
+    TemplateLoad load;
+    if (auto it = templateCache().find(name); it != templateCache().end()) {
+        load.t = it->second;
+        return load;
+    }
+    auto path = Assets::resourcePath(name, load.error);
+    if (!path) return load;
+    auto& chain = loadingChain();
+    if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+        load.error = "resource '" + name + "' contains itself";
+        return load;
+    }
+    if (chain.size() >= kMaxChain) {
+        load.error = "'" + name + "' would make templates inside one another more than " + std::to_string(kMaxChain) +
+                     " deep";
+        return load;
+    }
+    std::string text = readFile(path->string(), load.error);
+    if (!load.error.empty()) return load;
+    chain.push_back(name);
+    Built built = buildFromText(text, path->string(), name, nullptr, rootDepth);
+    chain.pop_back();
+    if (built.fault) {
+        load.inFile = true;
+        load.fault = std::move(*built.fault);
+        load.error = load.fault.message;
+        return load;
+    }
+    if (built.scene->roots().size() != 1) {
+        load.error = path->string() + ": a resource must have exactly one root node";
+        return load;
+    }
+    load.t = std::make_shared<Template>(name, std::move(built.scene), std::move(built.shape));
+    templateCache()[name] = load.t;
+    return load;
 }
 
+// A template named by a field is copied at run time, wherever the game puts it: it is read
+// on its own, at depth 1.
 const bool templateParserAdded = [] {
     SceneLoader::addAssetParser(Template::kAssetKind, [](const json& j, std::string& error) -> std::shared_ptr<Asset> {
         if (!j.is_string()) {
             error = "expected the name of a resource";
             return nullptr;
         }
-        return Resources::load(j.get<std::string>(), error);
+        TemplateLoad load = loadTemplate(j.get<std::string>(), 1);
+        if (load.inFile && !loadingChain().empty()) throw load.fault;
+        if (!load.t) error = load.inFile ? withChain(load.fault) : load.error;
+        return load.t;
     });
     return true;
 }();
@@ -591,30 +778,9 @@ const bool templateParserAdded = [] {
 
 std::shared_ptr<Template> Resources::load(const std::string& name, std::string& error) {
     (void)templateParserAdded;
-    if (auto it = templateCache().find(name); it != templateCache().end()) return it->second;
-    auto path = Assets::resourcePath(name, error);
-    if (!path) return nullptr;
-    if (loadingTemplates().count(name)) {
-        error = "resource '" + name + "' contains itself";
-        return nullptr;
-    }
-    std::string text = readFile(path->string(), error);
-    if (!error.empty()) return nullptr;
-    loadingTemplates().insert(name);
-    // A template's pieces may be missing on their own: a copy is checked in its scene.
-    auto result = parseAndBuild(text, path->string(), name, nullptr);
-    loadingTemplates().erase(name);
-    if (!result.scene) {
-        error = result.error;
-        return nullptr;
-    }
-    if (result.scene->roots().size() != 1) {
-        error = path->string() + ": a resource must have exactly one root node";
-        return nullptr;
-    }
-    auto t = std::make_shared<Template>(name, std::move(result.scene));
-    templateCache()[name] = t;
-    return t;
+    TemplateLoad load = loadTemplate(name, 1);
+    if (!load.t) error = load.inFile ? withChain(load.fault) : load.error;
+    return load.t;
 }
 
 void Resources::clear() { templateCache().clear(); }

@@ -29,6 +29,8 @@ class Scene;
 // A reference field names a node by "id" (which defaults to the name) or by a path
 // "id/child/child"; a component reference takes that node's first component of its type.
 // Events bind listeners: [{"target": "id", "component": "Walker", "method": "LineCreated"}].
+// Numbers must lie in their field's range, nodes nest at most 64 deep counted through the
+// templates they place, and a file makes at most 100,000 objects: docs/scene-limits.md.
 class SceneLoader {
 public:
     struct Result {

@@ -29,7 +29,7 @@ void addDisc(VertexList& vh, common::Vec3 centre, float r, common::ColorBytes co
 
 void FloatingJoystick::fields(FieldVisitor& v) {
     Graphic::fields(v);
-    v.field("radius", radius);
+    v.field("radius", radius, {1, 1e4});
     v.field("baseColor", baseColor);
     v.field("handleColor", handleColor);
 }

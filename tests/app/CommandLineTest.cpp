@@ -50,6 +50,17 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--seed", "99999999999999999999"}, "--seed takes a whole number >= 0"},
         {{"--size", "100"}, "--size takes WxH"},
         {{"--size", "8x8"}, "--size takes WxH with each side in 16..8192"},
+        // Signs and spaces are refused, as every other stray character is.
+        {{"--frames", " 5"}, "--frames takes a whole number >= 0, not ' 5'"},
+        {{"--frames", "+5"}, "--frames takes a whole number >= 0, not '+5'"},
+        {{"--frames", "5 "}, "--frames takes a whole number >= 0"},
+        {{"--seed", "+1"}, "--seed takes a whole number >= 0"},
+        {{"--size", "+90x160"}, "--size takes WxH"},
+        {{"--size", "90x 160"}, "--size takes WxH"},
+        {{"--size", " 90x160"}, "--size takes WxH"},
+        {{"--size", "90x-160"}, "--size takes WxH"},
+        {{"--input", ""}, "--input needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a value"},
         {{"--watch", "Player"}, "--watch needs --trace FILE"},
         {{"--fast"}, "unknown option '--fast'"},
     };
@@ -58,6 +69,19 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         EXPECT_FALSE(CommandLine::parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, EveryFileTheRunWritesIsAnOutputToCheck) {
+    std::string error;
+    auto cl = CommandLine::parse({"--trace", "t.jsonl", "--watch", "A", "--log", "l.txt", "--screenshot", "s.png",
+                                  "--record", "r.txt"},
+                                 error);
+    ASSERT_TRUE(cl) << error;
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const app::OutputFile& f : cl->outputs()) outputs.emplace_back(f.option, f.path);
+    EXPECT_EQ(outputs, (std::vector<std::pair<std::string, std::string>>{
+                           {"--trace", "t.jsonl"}, {"--log", "l.txt"}, {"--screenshot", "s.png"}, {"--record", "r.txt"}}));
+    EXPECT_TRUE(CommandLine::parse({}, error)->outputs().empty());
 }
 
 } // namespace

@@ -44,6 +44,8 @@ RagtapRun runRagtapUnder(const std::vector<std::string>& launcher, const std::ve
         if (out < 0 || err < 0) _exit(127);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        // A run that is given no data folder keeps off the player's own.
+        setenv("XDG_DATA_HOME", (workDir / "xdg").c_str(), 1);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());

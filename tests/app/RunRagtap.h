@@ -15,7 +15,7 @@ struct RagtapRun {
 };
 
 // Runs RAGTAP_BINARY with `args` and the extra environment variables `env`; its output
-// goes through files in `workDir`, which must exist.
+// goes through files in `workDir`, which must exist, and its default data folder is there too.
 RagtapRun runRagtap(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                     const std::vector<std::pair<std::string, std::string>>& env = {});
 // The same, started through `launcher` (a program on PATH and its arguments, e.g. xvfb-run).

@@ -2,6 +2,7 @@
 
 #include "app/RunRagtap.h"
 #include "engine/core/Input.h"
+#include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,19 +19,14 @@ const std::string kTestAssets = std::string(RAGTAP_TEST_DATA) + "/assets";
 
 class Scenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) /
-              ("ragtap_scenario_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
     // A headless run with its own data folder, so that no run touches the player's files.
     RagtapRun play(std::vector<std::string> args, const std::vector<std::pair<std::string, std::string>>& env = {}) {
         args.insert(args.begin(), {"--headless", "--data-dir", (dir / "data").string()});
         return runRagtap(args, dir, env);
     }
-    fs::path dir;
+    testing_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
 };
 
 std::vector<std::string> lines(const std::string& text) {
@@ -61,15 +57,15 @@ TEST_F(Scenario, ListsTheScenes) {
     EXPECT_NE(std::find(names.begin(), names.end(), "menu"), names.end()) << run.out;
 
     run = runRagtap({"--list-scenes"}, dir, {{"RAGTAP_ASSETS", kTestAssets}});
-    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_needs", "bad_type", "half",
-                                                        "plain", "planks", "second"}));
+    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_needs", "bad_type",
+                                                        "half", "plain", "planks", "quick_clear", "second"}));
 }
 
 TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     const fs::path trace = dir / "trace.jsonl";
     const fs::path log = dir / "log.txt";
     const RagtapRun run = play({"--scene", "plain", "--frames", "60", "--trace", trace.string(), "--watch",
-                                "Ball,Shadow,Nobody,Floor.MeshHolder,Nobody,Ball.NoSuchPart", "--log", log.string()},
+                                "Ball,Shadow,Nobody,Floor.MeshHolder,Nobody,Ball.NoSuchPart,Shadow*,Nobody*", "--log", log.string()},
                                {{"RAGTAP_ASSETS", kTestAssets}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto traced = lines(readFile(trace));
@@ -80,7 +76,10 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
         const auto& objects = j["objects"];
         EXPECT_FALSE(objects.contains("Nobody"));
         ASSERT_TRUE(objects.contains("Shadow"));
-        EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]"));
+        EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]")) << "the first of that name";
+        EXPECT_EQ(objects["Shadow*"], nlohmann::json::parse(R"({"count": 2})")) << "an inactive one counts too";
+        EXPECT_EQ(objects["Nobody*"], nlohmann::json::parse(R"({"count": 0})"));
+        EXPECT_FALSE(objects["Ball"].contains("count")) << "a plain watch keeps the contract's entry";
         EXPECT_EQ(objects["Ball"]["rot"], nlohmann::json::parse("[0.0, 0.0, 0.0, 1.0]"));
         EXPECT_EQ(objects["Ball"]["active"], true);
         EXPECT_EQ(objects["Floor"]["MeshHolder"]["mesh"], "plane");
@@ -92,7 +91,8 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     // Each watch that found nothing is named once, whatever the number of steps.
     EXPECT_EQ(run.errLines(), (std::vector<std::string>{
                                   "ragtap: --watch Ball.NoSuchPart: 'Ball' never had a NoSuchPart",
-                                  "ragtap: --watch Nobody: no node of that name in any traced step"}));
+                                  "ragtap: --watch Nobody: no node of that name in any traced step",
+                                  "ragtap: --watch Nobody*: no node of that name in any traced step"}));
 }
 
 TEST_F(Scenario, QuietLeavesOutTheTraceLinesAndKeepsEveryOtherLine) {
@@ -170,10 +170,94 @@ TEST_F(Scenario, ACorruptStoreIsReportedOnceAndLeftForTheRecord) {
     EXPECT_EQ(readFile(dir / "data" / "prefs.json"), "{\"SLevel\": 4");
 }
 
-TEST_F(Scenario, ATraceThatCannotBeWrittenInFullEndsWithStatusOne) {
-    const RagtapRun run = play({"--frames", "60", "--trace", "/dev/full", "--watch", "Menu"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("could not be written in full"), std::string::npos) << run.err;
+TEST_F(Scenario, EveryOutputThatCannotBeWrittenEndsWithStatusOneAndALineNamingIt) {
+    // quick_clear: a ball of the player's drops onto the goal; the level is raised at step 17.
+    fs::create_symlink("/dev/full", dir / "full.png");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const std::vector<Case> cases{
+        {"trace", {"--trace", "/dev/full", "--watch", "Ball"}, "trace file /dev/full"},
+        {"log", {"--log", "/dev/full"}, "log file /dev/full"},
+        {"screenshot", {"--screenshot", (dir / "full.png").string(), "--size", "32x32"},
+         "cannot write the screenshot " + (dir / "full.png").string()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--scene", "quick_clear", "--frames", "30"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RagtapRun run = play(args, {{"RAGTAP_ASSETS", kTestAssets}});
+        EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
+        ASSERT_EQ(run.errLines().size(), 1u) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "full.png")) << "a failed screenshot removes nothing";
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(Scenario, AClearOrAnEventThatCannotBeStoredEndsWithStatusOneAndTheOldFilesStay) {
+    // A file where the data folder should be: neither the level nor the events can be kept.
+    std::ofstream(dir / "blocked") << "not a folder";
+    RagtapRun run = runRagtap({"--headless", "--scene", "quick_clear", "--frames", "30", "--data-dir",
+                               (dir / "blocked").string()},
+                              dir, {{"RAGTAP_ASSETS", kTestAssets}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find((dir / "blocked" / "prefs.json").string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((dir / "blocked" / "analytics.jsonl").string()), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir / "blocked"), "not a folder");
+
+    // Only the events are lost: the analytics file is a full device.
+    fs::create_symlink("/dev/full", dir / "data" / "analytics.jsonl");
+    run = play({"--scene", "quick_clear", "--frames", "30"}, {{"RAGTAP_ASSETS", kTestAssets}});
+    EXPECT_EQ(run.status, 1) << run.err;
+    ASSERT_EQ(run.errLines().size(), 1u) << "reported once for two events: " << run.err;
+    EXPECT_NE(run.err.find("cannot append to the analytics file"), std::string::npos) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir / "data" / "prefs.json"))["SLevel"], 2) << "the level was stored";
+
+    // And all is well again once the files can be written.
+    fs::remove(dir / "data" / "analytics.jsonl");
+    run = play({"--scene", "quick_clear", "--frames", "30"}, {{"RAGTAP_ASSETS", kTestAssets}});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(Scenario, ARefusedRunLeavesEveryFileItWasToWriteAsItWas) {
+    const fs::path trace = dir / "trace.jsonl", log = dir / "log.txt", shot = dir / "shot.png";
+    for (const fs::path& p : {trace, log, shot}) std::ofstream(p) << "kept";
+    std::ofstream(dir / "data" / "prefs.json") << "{\"SLevel\": 7}";
+    std::ofstream(dir / "data" / "analytics.jsonl") << "{\"event\":\"Start_Stage7\",\"step\":0}\n";
+    std::ofstream(dir / "bad.txt") << "0 lift\n";
+    fs::create_directories(dir / "folder");
+    const std::string prefs = (dir / "data" / "prefs.json").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--scene", "nope"}, "no scene named 'nope'"},
+        {{"--scene", "bad_field"}, "field 'mesj': no such field"},
+        {{"--input", (dir / "bad.txt").string()}, "input script line 1"},
+        {{"--input", (dir / "folder").string()}, "not a regular file"},
+        {{"--input", "/proc/self/status"}, "not a plain file"},
+        {{"--scene", "plain", "--screenshot", prefs}, "--screenshot " + prefs + ": would write over"},
+        {{"--scene", "plain", "--log", (dir / "data" / "analytics.jsonl").string()}, "--log"},
+        {{"--scene", "plain", "--input", (dir / "bad.txt").string(), "--log", (dir / "bad.txt").string()}, "would write over"},
+        {{"--scene", "plain", "--screenshot", trace.string()}, "is also the file of --trace"},
+        {{"--scene", "plain", "--record", (dir / "data" / "prefs.json").string()}, "--record"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--trace", trace.string(), "--watch", "Ball", "--log", log.string(),
+                                      "--screenshot", shot.string()};
+        // The case's own outputs are the ones it names last.
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RagtapRun run = play(args, {{"RAGTAP_ASSETS", kTestAssets}});
+        EXPECT_EQ(run.status, 2) << c.message << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        for (const fs::path& p : {trace, log, shot}) EXPECT_EQ(readFile(p), "kept") << p << " after " << c.message;
+        EXPECT_EQ(readFile(dir / "data" / "prefs.json"), "{\"SLevel\": 7}");
+        EXPECT_EQ(readFile(dir / "data" / "analytics.jsonl"), "{\"event\":\"Start_Stage7\",\"step\":0}\n");
+        EXPECT_EQ(readFile(dir / "bad.txt"), "0 lift\n");
+    }
 }
 
 TEST_F(Scenario, ABadCommandLineGetsTheUsageAndStatusTwo) {
@@ -258,8 +342,8 @@ TEST_F(Scenario, ARecordingThatCannotBeWrittenEndsWithStatusOneAndDeletesNothing
     EXPECT_NE(run.err.find("cannot write the recording"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir / "missing"));
 
-    // A folder in the way: the rename fails at the end; the folder and what is in it stay,
-    // and the temporary file goes.
+    // A folder in the way: found before the run too; the folder and what is in it stay, and
+    // nothing is left beside it.
     fs::create_directories(dir / "taken");
     std::ofstream(dir / "taken" / "keep.txt") << "mine";
     run = play({"--frames", "5", "--record", (dir / "taken").string()});

@@ -107,6 +107,30 @@ TEST_F(BreakableTest, BrokenFigureLetsItsPiecesLooseWithSmallPushes) {
     EXPECT_NEAR(find("P3")->position().x, x, 0.01f);
 }
 
+TEST(BreakablePieces, ScatterOverTheWholeSmallCubeEachAxisDrawnOnItsOwn) {
+    float lowest = 0.0f, highest = 0.0f;
+    int unequalAxes = 0;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        BattleWorld world(seed);
+        world.load(kBreakable);
+        world.step();
+        world.component<game::DesBanana>("Banana")->Des();
+        for (const char* piece : {"P1", "P2", "P3"}) {
+            engine::RigidBody* body = bodyOf(world.find(piece));
+            const Vec3 impulse = body->velocity() * body->mass();
+            for (float c : {impulse.x, impulse.y, impulse.z}) {
+                EXPECT_LE(std::fabs(c), 0.05f + 1e-6f);
+                lowest = std::min(lowest, c);
+                highest = std::max(highest, c);
+            }
+            unequalAxes += impulse.x != impulse.y && impulse.y != impulse.z && impulse.x != impulse.z;
+        }
+    }
+    EXPECT_LT(lowest, -0.045f);
+    EXPECT_GT(highest, 0.045f);
+    EXPECT_EQ(unequalAxes, 90);
+}
+
 TEST_F(BreakableTest, BreakingWithoutPiecesOnlyHidesTheFigure) {
     des->parts.clear();
     des->Des();

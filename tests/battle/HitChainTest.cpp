@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "stage/Ragcontroller.h"
+#include "support/ExpectNear.h"
 
 namespace {
 
@@ -133,6 +134,12 @@ TEST_F(HitChainTest, AxeOnAPlayersTargetBleedsScoresSticksAndMovesThePlayerOn) {
     EXPECT_EQ(em->isDead, 1);
     EXPECT_EQ(component<engine::SkinnedMeshRenderer>("Target")->material.get(), em->mr.get());
     EXPECT_TRUE(bodiesDynamic("Target", *this));
+    // The blow: 10 along the line from the strike (where the blood is) to the struck body,
+    // which the figure's hit handling gives six times over to every body. The head, which
+    // the axe never touched, flies off along that line at 60 / 1 kg.
+    const Vec3 head = find("Target")->findChild("Head")->getComponent<engine::RigidBody>()->velocity();
+    testing_support::expectNear(head, (body->position() - find("Blood")->position()).normalized() * 60.0f, 0.05f,
+                                "the head's velocity");
     EXPECT_EQ(phases->count, 1);
     auto* pmc = component<game::PlayerMoveController>("Thrower");
     EXPECT_EQ(pmc->isMove, 1);

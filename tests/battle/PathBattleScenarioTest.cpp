@@ -1,6 +1,7 @@
 // The path battle played through the real executable: three taps clear the stage.
 
 #include "app/RunRagtap.h"
+#include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,13 +17,9 @@ using nlohmann::json;
 
 class PathBattleScenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) / "ragtap_path_battle";
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void SetUp() override { fs::create_directories(dir / "data"); }
+    testing_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
 };
 
 std::vector<json> traceLines(const fs::path& file) {

@@ -95,6 +95,9 @@ TEST_F(PlayerThrowerTest, ThrowFliesFromTheThrowersLineAndReloadsAtTheThirtiethS
     EXPECT_EQ(pmc->buffer, 0);
     EXPECT_TRUE(axeInHand());
     EXPECT_TRUE(pmc->temp->getComponent<engine::RigidBody>()->isKinematic());
+    // Held tilted in the hand: -30 about x and 10 about z (z first, then x, then y).
+    EXPECT_GT(std::abs(common::Quat::dot(pmc->temp->localRotation(), common::Quat::euler(-30, 0, 10))), 0.99999f);
+    EXPECT_EQ(pmc->temp->position(), hand->position());
 }
 
 TEST_F(PlayerThrowerTest, BobsUpToFourThenArcsToThePointAndBobsAboveIt) {
@@ -167,7 +170,8 @@ struct EnemyThrower : BattleWorld {
         load(R"({"nodes": [
           {"name": "EnemyThrower", "position": [-3, 0, 0],
            "components": [{"type": "Animator"}, {"type": "EnemyMoveController", "Firepoint": "EnemyThrower/Hand"}],
-           "children": [{"name": "Hand", "position": [0, 1.5, 0.5]}]}
+           "children": [{"name": "Hand", "position": [0, 1.5, 0.5]}]},
+          {"name": "Point", "position": [-3, 0, 10]}
         ]})");
         rt.frame(0.0f); // start hooks only
         emc = find("EnemyThrower")->getComponent<game::EnemyMoveController>();
@@ -209,6 +213,28 @@ TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
     EXPECT_GT(longest, 95);
     EXPECT_LT(weakest, 5.0f);
     EXPECT_GT(strongest, 14.0f);
+}
+
+TEST(EnemyThrowerTest, TheCountdownRunsOnWhileTravellingAndItsRequestWaitsForTheArrival) {
+    // A seed whose first countdown ends well inside the 85 steps of a travel.
+    std::uint64_t seed = 1;
+    while (EnemyThrower(seed).emc->bufferx > 60) ++seed;
+    EnemyThrower run(seed);
+    const int countdown = run.emc->bufferx;
+    run.emc->MoveNext(run.find("Point"));
+    run.steps(countdown - 1);
+    EXPECT_EQ(run.emc->bufferx, 1) << "counted down during the travel";
+    EXPECT_EQ(run.emc->isCheck, 0);
+    run.step();
+    EXPECT_EQ(run.emc->isCheck, 1) << "the request is made on time, travelling or not";
+    EXPECT_EQ(run.emc->isMove, 1);
+    while (run.emc->isMove != 0) {
+        ASSERT_EQ(run.rootsNamed("Weapon"), 0) << "no throw while travelling";
+        run.step();
+    }
+    run.step();
+    EXPECT_EQ(run.emc->isCheck, 2) << "served at the first step after the arrival";
+    EXPECT_EQ(run.rootsNamed("Weapon"), 1);
 }
 
 } // namespace

@@ -92,12 +92,15 @@ TEST_F(PhaseControllerTest, PlayerVisitsEachPointThenClearsAndReloadsHundredNine
 }
 
 TEST_F(PhaseControllerTest, OnePointSideClearsAtTheFirstHitAndRaisesTheStoredLevel) {
-    rt.store().setInt("SLevel", 7);
-    loadSides(R"(["P0"])");
-    player->ToNext();
-    EXPECT_EQ(player->isGoal, 1);
-    EXPECT_EQ(storedLevel(), 8);
-    EXPECT_EQ(pmc->isMove, 0);
+    // The last level there is stays the level.
+    for (const auto& [stored, raised] : {std::pair{7, 8}, std::pair{2147483647, 2147483647}}) {
+        rt.store().setInt("SLevel", stored);
+        loadSides(R"(["P0"])");
+        player->ToNext();
+        EXPECT_EQ(player->isGoal, 1);
+        EXPECT_EQ(storedLevel(), raised);
+        EXPECT_EQ(pmc->isMove, 0);
+    }
 }
 
 TEST_F(PhaseControllerTest, OpponentOnlyMovesOnAndIgnoresAdvancesPastItsLastPoint) {

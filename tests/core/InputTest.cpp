@@ -105,4 +105,18 @@ TEST(InputScript, RefusesAMalformedLineByItsNumber) {
     EXPECT_NE(error.find("cannot read input script /nonexistent/script.txt"), std::string::npos);
 }
 
+TEST(InputScript, QuotesABadLineShortAndPrintable) {
+    // A binary file given by mistake: one long line with bytes that would upset a terminal.
+    std::string line = "1 \x1b[2Jdown";
+    line += std::string(300, 'x');
+    line += '\x01';
+    std::string error;
+    ASSERT_FALSE(InputScript::parse(line + "\n", error));
+    EXPECT_NE(error.find("'1 \\x1b[2Jdownxxx"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << "no raw control byte";
+    EXPECT_EQ(error.find('\x01'), std::string::npos);
+    EXPECT_NE(error.find("...'"), std::string::npos) << "cut short";
+    EXPECT_LT(error.size(), 300u) << error;
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "scene/TestAssets.h"
+#include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,8 +45,8 @@ TEST_F(RuntimeTest, LoadsARequestedSceneAtTheEndOfTheFrame) {
 }
 
 TEST(Runtime, LogsLinesWithTheStepAndAppendsAnalyticsEvents) {
-    const fs::path dir = fs::path(testing::TempDir()) / "ragtap_runtime_events";
-    fs::remove_all(dir);
+    const testing_support::ScratchDir scratch;
+    const fs::path dir = scratch / "data";
     engine::Runtime::Options options;
     options.dataDir = dir;
     engine::Runtime rt(options);
@@ -71,7 +72,6 @@ TEST(Runtime, LogsLinesWithTheStepAndAppendsAnalyticsEvents) {
     EXPECT_EQ(events[0]["event"], "Clear_Stage12");
     EXPECT_EQ(events[0]["step"], 3);
     EXPECT_EQ(events[1]["event"], "Start_Stage13");
-    fs::remove_all(dir);
 }
 
 TEST(Runtime, SeedsItsRandomNumbers) {

@@ -1,14 +1,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "support/FullDisk.h"
+#include "support/ScratchDir.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(testing::TempDir()) /
-              ("ragtap_store_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void write(const std::string& text) { std::ofstream(dir / "prefs.json") << text; }
     std::string read(const fs::path& p) {
         std::ifstream in(p);
@@ -31,7 +24,8 @@ protected:
         return s.str();
     }
 
-    fs::path dir;
+    testing_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
 };
 
 TEST_F(StoreTest, KeepsIntegersAcrossRuns) {
@@ -53,34 +47,83 @@ TEST_F(StoreTest, KeepsIntegersAcrossRuns) {
     EXPECT_EQ(memoryOnly.getInt("SLevel", 1), 3);
 }
 
-TEST_F(StoreTest, AnInterruptedWriteLeavesTheOldValue) {
+TEST_F(StoreTest, AnInterruptedWriteLeavesTheOldValueAndIsReportedOnce) {
     engine::Store(dir).setInt("SLevel", 5);
-    // A child process writes the store with a file size limit of 8 bytes, so its write of
-    // the new file stops part way, as when the game is cut off while saving.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{8, 8};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    // Files may not grow past 8 bytes, so the write of the new file stops part way, as on a
+    // full disk or when the game is cut off while saving.
+    EXPECT_TRUE(testing_support::whenTheDiskFills(8, [&] {
         engine::LogCapture log;
         engine::Store s(dir);
         s.setInt("SLevel", 6);
-        _exit(log.contains("cannot write the store") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's write was expected to fail";
+        s.setInt("SLevel", 7);
+        return log.entries().size() == 1 && log.entries()[0].level == engine::LogLevel::Error &&
+               log.contains("cannot write the store " + (dir / "prefs.json").string()) && !s.allSaved();
+    })) << "one error line naming the file, and allSaved() false";
+    EXPECT_EQ(read(dir / "prefs.json"), "{\n  \"SLevel\": 5\n}\n");
     EXPECT_EQ(engine::Store(dir).getInt("SLevel", 1), 5);
     EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 
-    // A crash between the write and the rename leaves a partial temporary file behind.
+    // A kill between the write and the rename leaves a partial temporary file behind; the
+    // next start removes it, before anything is written.
     std::ofstream(dir / "prefs.json.tmp") << "{\"SLevel\": 9";
     engine::Store s(dir);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
     EXPECT_EQ(s.getInt("SLevel", 1), 5);
     s.setInt("SLevel", 7);
     EXPECT_EQ(engine::Store(dir).getInt("SLevel", 1), 7);
+
+    // A link in its place goes, and not what it leads to.
+    std::ofstream(dir / "elsewhere") << "keep";
+    fs::create_symlink(dir / "elsewhere", dir / "prefs.json.tmp");
+    engine::Store(dir).setInt("SLevel", 8);
+    EXPECT_EQ(read(dir / "elsewhere"), "keep");
+    EXPECT_EQ(engine::Store(dir).getInt("SLevel", 1), 8);
+}
+
+TEST_F(StoreTest, AFileWhereTheDataFolderShouldBeIsReportedOnceAndLeftAlone) {
+    std::ofstream(dir / "data") << "not a folder";
+    engine::LogCapture log;
+    engine::Store s(dir / "data");
+    s.setInt("SLevel", 2);
+    s.setInt("SLevel", 3);
+    EXPECT_FALSE(s.allSaved());
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_TRUE(log.contains((dir / "data" / "prefs.json").string()));
+    EXPECT_EQ(read(dir / "data"), "not a folder");
+
+    // A store that saved has nothing waiting.
+    engine::Store good(dir);
+    good.setInt("SLevel", 6);
+    EXPECT_TRUE(good.allSaved());
+}
+
+TEST_F(StoreTest, KeysAndValuesItDoesNotUnderstandAreWrittenBackAsTheyWere) {
+    write(R"({"SLevel": 4, "name": "Ann", "sound": {"on": true, "volume": 0.5}, "big": 3000000000, "Coins": 9})");
+    engine::LogCapture log;
+    engine::Store s(dir);
+    s.setInt("SLevel", 5);
+    s.setInt("New", 1);
+    const auto saved = nlohmann::json::parse(read(dir / "prefs.json"));
+    EXPECT_EQ(saved, nlohmann::json::parse(R"({"SLevel": 5, "name": "Ann", "sound": {"on": true, "volume": 0.5},
+                                               "big": 3000000000, "Coins": 9, "New": 1})"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.bad")) << "nothing was replaced that it did not understand";
+}
+
+TEST_F(StoreTest, AWrongTypedLevelIsReportedAndSetAsideBeforeItIsReplaced) {
+    const std::string original = R"({"SLevel": "12", "Other": 3})";
+    write(original);
+    std::ofstream(dir / "prefs.json.bad") << "an older record";
+    engine::LogCapture log;
+    engine::Store s(dir);
+    EXPECT_EQ(s.getInt("SLevel", 1), 1);
+    EXPECT_TRUE(log.contains("key 'SLevel' is not a 32-bit integer"));
+    s.setInt("SLevel", 2);
+    s.setInt("SLevel", 3);
+    EXPECT_EQ(read(dir / "prefs.json.bad"), "an older record");
+    EXPECT_EQ(read(dir / "prefs.json.bad.2"), original);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.bad.3")) << "set aside once, before the first replacement";
+    EXPECT_EQ(nlohmann::json::parse(read(dir / "prefs.json")), nlohmann::json::parse(R"({"SLevel": 3, "Other": 3})"));
+    EXPECT_TRUE(log.contains("kept as " + (dir / "prefs.json.bad.2").string()));
 }
 
 TEST_F(StoreTest, ACorruptStoreIsReportedOnceReadAsEmptyAndKeptAside) {
@@ -107,13 +150,14 @@ TEST_F(StoreTest, AnUnreadableStoreIsNeverWrittenOver) {
     EXPECT_EQ(s.getInt("SLevel", 1), 1);
     s.setInt("SLevel", 2);
     EXPECT_EQ(s.getInt("SLevel", 1), 2); // kept for this run
+    EXPECT_FALSE(s.allSaved());
     EXPECT_EQ(log.entries().size(), 1u);
     EXPECT_TRUE(log.contains("cannot be read"));
     EXPECT_TRUE(fs::exists(dir / "prefs.json" / "keep"));
     EXPECT_FALSE(fs::exists(dir / "prefs.json.bad"));
 }
 
-TEST_F(StoreTest, KeysThatAreNotThirtyTwoBitIntegersAreIgnored) {
+TEST_F(StoreTest, ValuesThatAreNotThirtyTwoBitIntegersAreNotReadAsIntegers) {
     write(R"({"SLevel": 4, "big": 3000000000, "huge": 18446744073709551615, "text": "x", "low": -2147483648})");
     engine::LogCapture log;
     engine::Store s(dir);

@@ -123,16 +123,18 @@ TEST_F(WalkerTest, WithoutBothPivotsNothingIsMountedAndTheOldLegsStay) {
     frame(rt);
 }
 
-TEST_F(WalkerTest, ThePivotsSpinAboutTheirOwnXAtTheSpinSpeed) {
+TEST_F(WalkerTest, ThePivotsSpinAboutTheirOwnXAtTheSpinSpeedInGameTime) {
     struct Case {
         float spinSpeed;
-        float degreesAfterOneSecond;
+        float timeScale;
+        float degreesAfterOneSecond; // of real time
         bool withLeft;
-    } cases[] = {{90, 90, true}, {-45, -45, true}, {0, 0, true}, {60, 60, false}};
+    } cases[] = {{90, 1, 90, true}, {-45, 1, -45, true}, {0, 1, 0, true}, {60, 1, 60, false}, {90, 0.5f, 45, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spinSpeed);
         load(std::string(c.withLeft ? R"(, "l": "L")" : "") + R"(, "r": "R", "spinSpeed": )" +
              std::to_string(c.spinSpeed));
+        rt.time().setTimeScale(c.timeScale);
         engine::Node* right = rt.scene()->find("R");
         const common::Quat rightStart = right->localRotation();
         const common::Quat leftStart = rt.scene()->find("L")->localRotation();

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "render/TestScene.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/mesh/MeshHolder.h"
@@ -124,6 +125,25 @@ TEST_F(PhysicsTest, AnimatorPosesKinematicBonesAndLeavesDynamicOnes) {
     const common::Quat legNow = leg->localRotation();
     steps(5);
     EXPECT_EQ(leg->localRotation(), legNow);
+}
+
+TEST(AnimatorTest, TheSceneFileSetsParametersTrueFromTheStartOnce) {
+    engine::Runtime rt;
+    engine::Scene& scene = testing_support::loadScene(rt, R"({"nodes": [
+      {"name": "Runner", "template": "Ragdoll", "components": [
+        {"type": "Animator", "trueAtStart": ["isRun", "isJump"]}]}]})");
+    auto* anim = scene.find("Runner")->getComponent<engine::Animator>();
+    EXPECT_TRUE(anim->getBool("isRun"));
+    EXPECT_TRUE(anim->getBool("isJump"));
+    EXPECT_FALSE(anim->getBool("isClimb"));
+
+    // Only at the start: switched off again and back on, the animator keeps what was set since.
+    anim->setBool("isJump", false);
+    anim->setEnabled(false);
+    anim->setEnabled(true);
+    EXPECT_FALSE(anim->getBool("isJump"));
+    for (int i = 0; i < 3; ++i) testing_support::frame(rt);
+    EXPECT_EQ(anim->currentClip(), "run");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "render/OffscreenGl.h"
 #include "render/PngImage.h"
 #include "render/TestScene.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,7 @@ protected:
     PngImage shoot(int w, int h) {
         auto& renderer = testing_support::offscreenRenderer();
         renderer.render(*rt.scene(), w, h);
-        // One file per test: ctest runs tests side by side.
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const auto path = std::filesystem::path(::testing::TempDir()) / ("headless_render_" + test + ".png");
+        const auto path = scratch / "shot.png";
         std::string error;
         EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
         return PngImage::read(path.string());
@@ -56,6 +55,7 @@ protected:
     }
 
     engine::Runtime rt;
+    testing_support::ScratchDir scratch;
 };
 
 TEST_F(HeadlessRender, RedCubeInTheMiddleSkyAroundItAndTheImageInItsCorner) {
@@ -181,6 +181,28 @@ TEST_F(HeadlessRender, LinesParticlesAndTextShowUp) {
     const int white = count(35, 412, 235, 452, [](Pixel p) { return p.r > 240 && p.g > 240 && p.b > 240; });
     EXPECT_GT(white, 300);
     EXPECT_LT(white, 200 * 40 / 2);
+}
+
+TEST_F(HeadlessRender, ARopeIsDrawnAsACordThroughItsPoints) {
+    // A rope 2 long, straight down from its node to a held ball, across the middle of the view.
+    testing_support::loadScene(rt, R"({"nodes": [
+  {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
+  {"name": "Ball", "position": [0, -1, 0], "components": [
+    {"type": "RigidBody", "isKinematic": true}, {"type": "SphereCollider", "radius": 0.05}]},
+  {"name": "Rope", "position": [0, 1, 0], "components": [
+    {"type": "Rope", "ball": "Ball", "length": 2, "segments": 8},
+    {"type": "RopeRenderer", "thickness": 0.2, "material": {"color": [1, 0, 0, 1], "unlit": true}}]}]})");
+    const PngImage before = shoot(270, 480);
+    EXPECT_EQ(before.at(135, 240), kSky) << "nothing before the rope is first simulated";
+
+    for (int i = 0; i < 5; ++i) testing_support::frame(rt);
+    const PngImage img = shoot(270, 480);
+    auto* cam = engine::Camera::main(*rt.scene());
+    for (float y : {-0.8f, -0.3f, 0.2f, 0.7f}) {
+        const auto [x, py] = toImage(cam->worldToScreenPoint({0, y, 0}), 270, 480);
+        EXPECT_EQ(img.at(x, py), kRed) << "at height " << y;
+        EXPECT_EQ(img.at(x + 12, py), kSky) << "beside it, at height " << y;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "render/PngImage.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,35 +19,35 @@ struct RunResult {
     std::string errors;
 };
 
-// Runs the game with `env` before it and the arguments after it; collects stderr.
-RunResult runGame(const std::string& env, const std::string& args) {
-    // One file per test: ctest runs tests side by side.
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const fs::path errFile = fs::path(::testing::TempDir()) / ("ragtap_stderr_" + test + ".txt");
-    const std::string command =
-        env + " " + RAGTAP_BINARY + " --scene menu " + args + " > /dev/null 2> '" + errFile.string() + "'";
-    const int raw = std::system(command.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    r.errors = text.str();
-    return r;
-}
+class ScreenshotCommand : public ::testing::Test {
+protected:
+    // Runs the game with `env` before it and the arguments after it; collects stderr. Its
+    // data folder is the test's own.
+    RunResult runGame(const std::string& env, const std::string& args) {
+        const fs::path errFile = scratch / "stderr.txt";
+        const std::string command = env + " " + RAGTAP_BINARY + " --data-dir '" + (scratch / "data").string() +
+                                    "' --scene menu " + args + " > /dev/null 2> '" + errFile.string() + "'";
+        const int raw = std::system(command.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(errFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        r.errors = text.str();
+        return r;
+    }
 
-fs::path shotPath(const char* name) {
-    const fs::path p = fs::path(::testing::TempDir()) / name;
-    fs::remove(p);
-    return p;
-}
+    fs::path shotPath(const char* name) const { return scratch / name; }
+
+    testing_support::ScratchDir scratch;
+};
 
 // No display: SDL finds no X server, and neither does anything else.
 const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
 // No GL at all: EGL finds no driver either.
 const std::string kNoGl = kNoDisplay + " __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent";
 
-TEST(ScreenshotCommand, AHeadlessRunWritesThePngOfItsLastFrameAtTheAskedSize) {
+TEST_F(ScreenshotCommand, AHeadlessRunWritesThePngOfItsLastFrameAtTheAskedSize) {
     const fs::path shot = shotPath("headless.png");
     const RunResult r = runGame("", "--headless --frames 3 --size 90x160 --screenshot '" + shot.string() + "'");
     EXPECT_EQ(r.status, 0) << r.errors;
@@ -55,13 +56,13 @@ TEST(ScreenshotCommand, AHeadlessRunWritesThePngOfItsLastFrameAtTheAskedSize) {
     EXPECT_EQ(img.height, 160);
 }
 
-TEST(ScreenshotCommand, AnUnwritablePathIsReportedWithStatusOne) {
+TEST_F(ScreenshotCommand, AnUnwritablePathIsReportedWithStatusOne) {
     const RunResult r = runGame("", "--headless --frames 1 --screenshot /nonexistent-dir/shot.png");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("cannot write the screenshot /nonexistent-dir/shot.png"), std::string::npos) << r.errors;
 }
 
-TEST(ScreenshotCommand, WithoutADisplayAWindowedRunFallsBackToHeadlessAndStillShoots) {
+TEST_F(ScreenshotCommand, WithoutADisplayAWindowedRunFallsBackToHeadlessAndStillShoots) {
     const fs::path shot = shotPath("fallback.png");
     const RunResult r = runGame(kNoDisplay, "--frames 2 --screenshot '" + shot.string() + "'");
     EXPECT_EQ(r.status, 0) << r.errors;
@@ -69,14 +70,14 @@ TEST(ScreenshotCommand, WithoutADisplayAWindowedRunFallsBackToHeadlessAndStillSh
     EXPECT_TRUE(fs::exists(shot));
 }
 
-TEST(ScreenshotCommand, WithNoDisplayAndNoDriverChosenTheGameSaysSoAndRunsHeadless) {
+TEST_F(ScreenshotCommand, WithNoDisplayAndNoDriverChosenTheGameSaysSoAndRunsHeadless) {
     // Left to itself SDL would pick its offscreen driver: an unseen window that never closes.
     const RunResult r = runGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 2");
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(r.errors.find("no display could be opened; running headless"), std::string::npos) << r.errors;
 }
 
-TEST(ScreenshotCommand, WithoutAnyGlAScreenshotFailsWithOneMessageAndARunStillRuns) {
+TEST_F(ScreenshotCommand, WithoutAnyGlAScreenshotFailsWithOneMessageAndARunStillRuns) {
     const fs::path shot = shotPath("nogl.png");
     RunResult r = runGame(kNoGl, "--frames 2 --screenshot '" + shot.string() + "'");
     EXPECT_EQ(r.status, 1);
@@ -87,7 +88,7 @@ TEST(ScreenshotCommand, WithoutAnyGlAScreenshotFailsWithOneMessageAndARunStillRu
     EXPECT_EQ(r.status, 0) << r.errors;
 }
 
-TEST(ScreenshotCommand, UnderXvfbTheGameOpensAWindowAndShootsIt) {
+TEST_F(ScreenshotCommand, UnderXvfbTheGameOpensAWindowAndShootsIt) {
     const fs::path shot = shotPath("window.png");
     // Sanitizer builds: the windowing system's bus library leaks outside our code.
     const fs::path suppressions = fs::path(__FILE__).parent_path() / "lsan-system-libraries.supp";

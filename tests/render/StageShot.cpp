@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
 #include "render/TestScene.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,8 @@ common::Quat StageShot::rot(const std::string& node) const {
 
 StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
                      int width, int height) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir =
-        fs::path(::testing::TempDir()) / ("ragtap_shot_" + std::string(test->name()) + "_" + std::to_string(frames));
-    fs::remove_all(dir);
+    const ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
     const RagtapRun run = runRagtap(
@@ -59,15 +58,15 @@ StageShot shootStage(const std::string& scene, const std::string& input, int fra
     std::string line, last;
     while (std::getline(lines, line)) last = line;
     if (!last.empty()) shot.last = nlohmann::json::parse(last).at("objects");
-    fs::remove_all(dir);
     return shot;
 }
 
 ImagePoint projectToImage(common::Vec3 cameraPos, common::Quat cameraRot, common::Vec3 world, int width,
-                          int height) {
+                          int height, float fieldOfView) {
     // The traced pose in a scene of our own, to find the point on the screen.
     engine::Runtime rt;
-    loadScene(rt, R"({"nodes": [{"name": "Cam", "components": [{"type": "Camera"}]}]})");
+    loadScene(rt, R"({"nodes": [{"name": "Cam", "components": [{"type": "Camera", "fieldOfView": )" +
+                      std::to_string(fieldOfView) + "}]}]}");
     engine::Node* cam = rt.scene()->find("Cam");
     cam->setPositionAndRotation(cameraPos, cameraRot);
     const common::Vec3 s = cam->getComponent<engine::Camera>()->worldToScreenPoint(world);

@@ -26,12 +26,12 @@ StageShot shootStage(const std::string& scene, const std::string& input, int fra
                      int width = 540, int height = 960);
 
 // Where a world point shows in a screenshot of `width` x `height` taken from the traced pose
-// of a camera with the default field of view, in image pixels (top row 0).
+// of a camera with that vertical field of view (degrees), in image pixels (top row 0).
 struct ImagePoint {
     int x = 0, y = 0;
 };
 ImagePoint projectToImage(common::Vec3 cameraPos, common::Quat cameraRot, common::Vec3 world, int width,
-                          int height);
+                          int height, float fieldOfView = 60.0f);
 
 // How many pixels inside the square of half-side `radius` round (x, y) pass `test`.
 template <class Test>

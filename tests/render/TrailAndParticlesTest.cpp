@@ -62,6 +62,16 @@ TEST(Particles, EachPlayAddsABurstThatFliesOutAndDiesAfterItsLifetime) {
     }
     for (int i = 0; i < 16; ++i) testing_support::frame(rt); // past 0.5 s
     EXPECT_FALSE(pop->isPlaying());
+
+    // Bursts a stage throws every frame stop at the cap; a count set by code is held to it.
+    pop->count = 7000;
+    pop->play();
+    pop->play();
+    EXPECT_EQ(pop->particles().size(), static_cast<std::size_t>(engine::ParticleSystem::kMostParticles));
+    pop->stop();
+    pop->count = 2000000000;
+    pop->play();
+    EXPECT_EQ(pop->particles().size(), static_cast<std::size_t>(engine::ParticleSystem::kMostParticles));
 }
 
 } // namespace

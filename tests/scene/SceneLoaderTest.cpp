@@ -194,8 +194,8 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
     const Case cases[] = {
         {R"({"type": "TestEverything", "flag": 1})", "field 'flag': expected true or false"},
         {R"({"type": "TestEverything", "count": 2.5})", "field 'count': expected a whole number"},
-        {R"({"type": "TestEverything", "count": 3000000000})", "field 'count': number out of the 32-bit range"},
-        {R"({"type": "TestEverything", "count": 18446744073709551615})", "field 'count': number out of the 32-bit range"},
+        {R"({"type": "TestEverything", "count": 3000000000})", "field 'count': 3000000000 is outside -1000000000..1000000000"},
+        {R"({"type": "TestEverything", "count": 18446744073709551615})", "field 'count': 18446744073709551615 is outside"},
         {R"({"type": "TestEverything", "speed": 1e300})", "field 'speed': expected a finite number"},
         {R"({"type": "TestEverything", "offset": [1, 2]})", "field 'offset': expected [x, y, z]"},
         {R"({"type": "TestEverything", "path": [[1, 2, 1e39]]})", "field 'path': expected [x, y, z]"},

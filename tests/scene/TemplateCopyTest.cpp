@@ -58,6 +58,19 @@ TEST(TemplateCopy, RemapsInsideReferencesAndKeepsOutsideOnes) {
     rt.frame(1.0f / 60.0f);
 }
 
+TEST(ObjectId, KeysKeepIndexAndGenerationApartOnEveryPlatform) {
+    // The copy's remap table is keyed by ids; a key that folded index and generation into a
+    // 32-bit size would make these collide where size_t is 32 bits wide.
+    const engine::ObjectId ids[] = {{1, 0}, {0, 1}, {1, 1}, {2, 3}, {3, 2}, {0xFFFFFFFFu, 1}, {1, 0xFFFFFFFFu}};
+    for (const auto& a : ids) {
+        for (const auto& b : ids) {
+            if (a == b) continue;
+            EXPECT_NE(a.key(), b.key()) << a.index << "/" << a.generation << " " << b.index << "/" << b.generation;
+        }
+    }
+    EXPECT_EQ((engine::ObjectId{7, 9}.key()), (std::uint64_t{7} << 32) | 9u);
+}
+
 TEST(SceneLoader, RefusesBadFilesWithOneMessage) {
     struct Case { const char* json; const char* fragment; };
     const Case cases[] = {

@@ -1,3 +1,4 @@
+#include "engine/camera/CameraRig.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -27,7 +28,7 @@ constexpr const char* kStage = R"({"nodes": [
     {"type": "Animator"}, {"type": "Ragcontroller"}, {"type": "ImpulseSource"},
     {"type": "PlayerController", "cam1": "Cam1", "cam2": "Cam2", "cam3": "Cam3", "comp": "Comp", "DW": "DrawingTool"}],
    "children": [{"name": "Body", "layer": 3, "position": [0, 0.5, 0],
-                 "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]},
+                 "components": [{"type": "RigidBody", "mass": 4}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}]},
   {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
     {"name": "Level", "components": [{"type": "RectTransform"}, {"type": "Text"}, {"type": "LevelText", "leve": "Level"}]}]}
 ]})";
@@ -76,12 +77,13 @@ struct End {
     bool panelShown;
     bool toolKept;
     bool hitCamera;
+    bool shakes;
 };
 
 const End kEnds[] = {
-    {"clear", [](PlayerController& p) { p.GoalStage(); }, "Clear_Stage1", 69, 2, true, true, false},
-    {"hit", [](PlayerController& p) { p.FailHit({5, 0, 0}); }, "FailHit_Stage1", 199, 1, false, false, true},
-    {"fall", [](PlayerController& p) { p.FailFall(); }, "FailFall_Stage1", 170, 1, false, false, false},
+    {"clear", [](PlayerController& p) { p.GoalStage(); }, "Clear_Stage1", 69, 2, true, true, false, false},
+    {"hit", [](PlayerController& p) { p.FailHit({5, 0, 0}); }, "FailHit_Stage1", 199, 1, false, false, true, true},
+    {"fall", [](PlayerController& p) { p.FailFall(); }, "FailFall_Stage1", 170, 1, false, false, false, true},
 };
 
 TEST_F(PlayerControllerTest, EachEndSendsItsEventShowsItselfAndReloadsAfterItsSteps) {
@@ -100,8 +102,14 @@ TEST_F(PlayerControllerTest, EachEndSendsItsEventShowsItselfAndReloadsAfterItsSt
         EXPECT_EQ(active("Cam3"), end.hitCamera);
         // Failures put the time scale back; a clear leaves it.
         EXPECT_EQ(rt.time().timeScale, end.panelShown ? 0.5f : 1.0f);
-        // A hit knocks the character over; the other ends leave it as it was.
+        // A hit knocks the character over with an upward impulse of 100 on each body (the
+        // body of 4 kg rises at 25 units a second, whatever `dir` says); the other ends leave
+        // it as it was.
         EXPECT_EQ(bodyIsRagdoll(), end.hitCamera);
+        const common::Vec3 v = scene().find("Body")->getComponent<engine::RigidBody>()->velocity();
+        EXPECT_NEAR(v.y, end.hitCamera ? 25.0f : 0.0f, 1e-3f);
+        EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+        EXPECT_EQ(scene().system<engine::CameraRig>().isShaking(), end.shakes);
         rt.time().setTimeScale(1.0f);
         EXPECT_EQ(stepsUntilReload(endStep), end.reloadSteps);
         frame(rt);

@@ -2,14 +2,13 @@
 
 #include "engine/scene/Assets.h"
 #include "engine/scene/Template.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -18,9 +17,6 @@ namespace testing_support {
 class StageAssets {
 public:
     StageAssets() : previous_(engine::Assets::root()) {
-        // One folder per process: ctest runs tests side by side.
-        root_ = std::filesystem::path(::testing::TempDir()) / ("stage_assets_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "scenes");
         std::filesystem::create_directories(root_ / "resources");
         engine::Assets::setRoot(root_);
@@ -29,7 +25,6 @@ public:
     ~StageAssets() {
         engine::Assets::setRoot(previous_);
         engine::Resources::clear();
-        std::filesystem::remove_all(root_);
     }
     StageAssets(const StageAssets&) = delete;
     StageAssets& operator=(const StageAssets&) = delete;
@@ -43,7 +38,8 @@ private:
     static void write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
 
     std::filesystem::path previous_;
-    std::filesystem::path root_;
+    ScratchDir scratch_;
+    std::filesystem::path root_ = scratch_.path();
 };
 
 } // namespace testing_support

@@ -74,14 +74,16 @@ TEST_F(TriggersTest, AFallZoneLeavesASkullOnThePlayersBoxAndFailsOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The zone's centre lies off to the side and below; a crate of another layer falls
-        // into a second zone first and changes nothing.
-        loadScene(rt, stageWith(body("Body", "[0, 0, 0]"),
+        // into a second zone first and changes nothing; a second body of the player falls in
+        // later and changes nothing either: the zone has fired.
+        loadScene(rt, stageWith(body("Body", "[0, 0, 0]") + "," + body("Later", "[-1.5, 2, 0]"),
                                 R"({"name": "Zone", "position": [2, -3, 0], "components": [{"type": "BoxCollider", "size": [8, 2, 8], "isTrigger": true}, {"type": "FailController"}]},
   {"name": "OtherZone", "position": [20, -3, 0], "components": [{"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "FailController"}]},
   {"name": "Crate", "position": [20, -1.5, 0], "components": [{"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})"));
         frame(rt);
         if (c.clearedBefore) pc().GoalStage();
         run(60);
+        ASSERT_LT(scene().find("Later")->position().y, -2.5f) << "the second body is in the zone";
         EXPECT_EQ(scene().find("OtherZone")->getComponent<game::FailController>()->isDead, 0);
         EXPECT_EQ(scene().find("Zone")->getComponent<game::FailController>()->isDead, 1);
         ASSERT_EQ(skulls().size(), 1u);
@@ -97,33 +99,52 @@ TEST_F(TriggersTest, AFallZoneLeavesASkullOnThePlayersBoxAndFailsOnce) {
     }
 }
 
-TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchButOnlyTheFirstFails) {
-    // Two bodies of the player, without gravity, glide into two spikes, the second later.
-    const std::string glide = R"(, "useGravity": false)";
-    loadScene(rt, stageWith(body("BodyA", "[0, 0, 0]", glide) + "," + body("BodyB", "[0, 0, 10]", glide),
+TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchOnceButOnlyTheFirstFails) {
+    // Bodies of the player, of a gram each and without gravity, glide into two spikes of 1 kg,
+    // the second later; a third body meets the first spike again after it was thrown. The
+    // bodies are too light to move a spike: what moves it is its own push.
+    // Balls touch the spikes' faces at one point each, on the line through their middles.
+    auto ball = [](const std::string& name, const std::string& position) {
+        return R"({"name": ")" + name + R"(", "layer": 3, "position": )" + position +
+               R"(, "components": [{"type": "RigidBody", "useGravity": false, "mass": 0.001}, {"type": "SphereCollider", "radius": 0.25}]})";
+    };
+    loadScene(rt, stageWith(ball("BodyA", "[0, 0, 0]") + "," + ball("BodyB", "[0, 0, 10]") + "," + ball("BodyC", "[8, 0, 0]"),
                             R"({"name": "SpikeA", "position": [1.5, 0, 0], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "SpikeHit"}]},
   {"name": "SpikeB", "position": [3.5, 0, 10], "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "SpikeHit"}]})"));
     frame(rt);
     scene().find("BodyA")->getComponent<engine::RigidBody>()->setVelocity({4, 0, 0});
     scene().find("BodyB")->getComponent<engine::RigidBody>()->setVelocity({4, 0, 0});
+    scene().find("BodyC")->getComponent<engine::RigidBody>()->setVelocity({-4, 0, 0});
 
     float largestScale[2] = {1, 1};
+    int swings[2] = {0, 0}; // frames in which a spike's scale left its rest after being back at it
+    bool atRest[2] = {true, true};
     for (int f = 0; f < 90; ++f) {
         frame(rt);
-        for (int i = 0; i < 2; ++i)
-            largestScale[i] = std::max(largestScale[i], scene().find(i ? "SpikeB" : "SpikeA")->localScale().x);
+        for (int i = 0; i < 2; ++i) {
+            const float x = scene().find(i ? "SpikeB" : "SpikeA")->localScale().x;
+            largestScale[i] = std::max(largestScale[i], x);
+            if (atRest[i] && x != 1.0f) ++swings[i];
+            atRest[i] = x == 1.0f;
+        }
     }
-    for (const char* name : {"SpikeA", "SpikeB"}) {
-        SCOPED_TRACE(name);
-        engine::Node* spike = scene().find(name);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i ? "SpikeB" : "SpikeA");
+        engine::Node* spike = scene().find(i ? "SpikeB" : "SpikeA");
         EXPECT_EQ(spike->getComponent<game::SpikeHit>()->die, 1);
-        // Thrown away from the touch on its left side, faster than the push of the body alone.
-        EXPECT_GT(spike->getComponent<engine::RigidBody>()->velocity().x, 4.0f);
-        // The punch has settled back on the rest scale.
+        // Thrown straight away from the touch on its left side by an impulse of 10.
+        const common::Vec3 v = spike->getComponent<engine::RigidBody>()->velocity();
+        EXPECT_NEAR(v.x, 10.0f, 0.1f);
+        EXPECT_NEAR(v.y, 0.0f, 0.05f);
+        EXPECT_NEAR(v.z, 0.0f, 0.05f);
+        // A punch of 0.6 on every axis, once, settled back on the rest scale.
+        EXPECT_GT(largestScale[i], 1.45f);
+        EXPECT_LT(largestScale[i], 1.61f);
+        EXPECT_EQ(swings[i], 1);
         EXPECT_EQ(spike->localScale(), common::Vec3::one());
     }
-    EXPECT_GT(largestScale[0], 1.2f);
-    EXPECT_GT(largestScale[1], 1.2f);
+    EXPECT_GT(scene().find("BodyC")->getComponent<engine::RigidBody>()->velocity().x, 0.0f)
+        << "the third body met the thrown spike and bounced off it";
     EXPECT_EQ(rt.analytics().events(), (std::vector<std::string>{"Start_Stage1", "FailHit_Stage1"}));
     EXPECT_FALSE(scene().findIncludingInactive("Cam1")->isActiveSelf());
     EXPECT_TRUE(scene().findIncludingInactive("Cam3")->isActiveSelf());

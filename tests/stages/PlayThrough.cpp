@@ -1,6 +1,7 @@
 #include "stages/PlayThrough.h"
 
 #include "app/RunRagtap.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,13 @@ const nlohmann::json& PlayThrough::field(int step, const std::string& node, cons
     return steps[step - 1]["objects"][node].at(component).at(name);
 }
 
-int PlayThrough::firstLogged(const std::string& text) const {
+int PlayThrough::firstLogged(const std::string& text, int after) const {
     for (const std::string& line : log) {
         const auto a = line.find(' ');
         const auto b = line.find(' ', a + 1);
-        if (b != std::string::npos && line.substr(b + 1) == text) return std::stoi(line.substr(0, a));
+        if (b == std::string::npos || line.substr(b + 1) != text) continue;
+        const int step = std::stoi(line.substr(0, a));
+        if (step > after) return step;
     }
     return -1;
 }
@@ -70,12 +73,8 @@ int PlayThrough::countLogged(const std::string& text) const {
 
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
                       const std::vector<std::string>& extra) {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    const fs::path dir = fs::path(testing::TempDir()) / ("ragtap_play_" + name);
-    fs::remove_all(dir);
+    const testing_support::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
     std::ofstream(dir / "input.txt") << input;
 
@@ -92,7 +91,6 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     if (fs::exists(dir / "data" / "prefs.json")) out.prefs = nlohmann::json::parse(readFile(dir / "data" / "prefs.json"));
     for (const std::string& line : linesOf(readFile(dir / "data" / "analytics.jsonl")))
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
-    fs::remove_all(dir);
     return out;
 }
 

@@ -28,8 +28,8 @@ struct PlayThrough {
     // One of its watched component's fields ("Node.Component" watches).
     const nlohmann::json& field(int step, const std::string& node, const std::string& component,
                                 const std::string& name) const;
-    // The first physics step whose log has exactly this text, or -1.
-    int firstLogged(const std::string& text) const;
+    // The first physics step after `after` whose log has exactly this text, or -1.
+    int firstLogged(const std::string& text, int after = -1) const;
     int countLogged(const std::string& text) const;
 };
 

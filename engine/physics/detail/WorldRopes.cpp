@@ -76,11 +76,10 @@ void World::buildPendingRopes() {
         soft->setMass(0, 0.0f); // setTotalMass frees every node; the anchor end stays fixed
         soft->getCollisionShape()->setMargin(0.05f);
         if (ball) {
-            // The tied end weighs what the ball weighs: a light end node can barely pull a
-            // heavy ball, and the last link would stretch instead.
-            const int end = soft->m_nodes.size() - 1;
-            soft->setMass(end, ball->body->mass());
-            soft->appendAnchor(end, ball->rb.get(), true, 1.0f);
+            // The tied end keeps its share of the rope's mass: as heavy as the ball it would
+            // take half of every push the ball gets. The rope holds the ball at full length
+            // through tetherRopeBalls, not through its links.
+            soft->appendAnchor(soft->m_nodes.size() - 1, ball->rb.get(), true, 1.0f);
         }
         // Bullet would take the rest lengths from the starting positions; the rope's own
         // length wins.

@@ -104,11 +104,11 @@ void World::pushPoses(bool beforeStep) {
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
         if (!r.soft || r.soft->m_nodes.size() == 0) continue;
-        if (const Node* anchor = r.rope->anchor.get()) {
-            btSoftBody::Node& first = r.soft->m_nodes[0];
-            first.m_x = toBt(worldPose(*anchor).position);
-            first.m_q = first.m_x;
-        }
+        // Without an anchor the rope hangs from its own node, and goes where that node goes.
+        const Node* anchor = r.rope->anchor.get();
+        btSoftBody::Node& first = r.soft->m_nodes[0];
+        first.m_x = toBt(worldPose(anchor ? *anchor : r.rope->node()).position);
+        first.m_q = first.m_x;
     }
 }
 
