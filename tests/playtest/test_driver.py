@@ -90,8 +90,9 @@ class PlayBothStages(unittest.TestCase):
 
 class Gate(unittest.TestCase):
     def exit_status(self, *extra):
+        # A relative --out, as `make playtest` gives it: each game runs in a folder of its own.
         with contextlib.redirect_stdout(io.StringIO()) as printed:
-            status = playtest.main(driver_args(scratch(), "--short", *extra))
+            status = playtest.main(driver_args(os.path.relpath(scratch()), "--short", *extra))
         return status, printed.getvalue()
 
     def test_a_stranded_play_fails_the_short_run_and_a_clean_stage_passes_it(self):

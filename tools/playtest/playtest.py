@@ -86,8 +86,10 @@ def play_all(args):
     rows = stages.load_table(args.table)
     names = stage_names(game, [s for s in args.stages.split(",") if s])
 
-    os.makedirs(args.out, exist_ok=True)
-    run_dir = tempfile.mkdtemp(prefix="run-", dir=args.out)
+    # Every game runs in a scratch folder of its own: the paths it is given must not be relative.
+    out = os.path.abspath(args.out)
+    os.makedirs(out, exist_ok=True)
+    run_dir = tempfile.mkdtemp(prefix="run-", dir=out)
     scripts_dir, scratch_dir = os.path.join(run_dir, "scripts"), os.path.join(run_dir, "scratch")
     os.makedirs(scripts_dir)
     os.makedirs(scratch_dir)
@@ -104,7 +106,7 @@ def play_all(args):
         checks = []
         if args.short and args.clear_scripts:
             for s in names:
-                script = os.path.join(args.clear_scripts, f"{s}.clear.input")
+                script = os.path.abspath(os.path.join(args.clear_scripts, f"{s}.clear.input"))
                 if os.path.exists(script):
                     checks.append(pool.submit(runner.check_clear_script, game, s, script, scratch_dir))
         for done in work:
@@ -124,7 +126,7 @@ def play_all(args):
     meta = (f"{total} plays of {len(ordered)} stages ({args.plays} a stage, seeds {args.seed} to "
             f"{args.seed + args.plays - 1}) in {wall:.1f} s on {args.jobs} jobs, {total / wall:.1f} plays a second; "
             f"binary {game.binary}; scripts in {scripts_dir}")
-    report_path = os.path.join(args.out, "report.html")
+    report_path = os.path.join(out, "report.html")
     report.write_report(ordered, meta, report_path)
     faults = []
     for s in ordered:

@@ -82,12 +82,11 @@ def judge(game, play, row, scripts_dir, scratch_dir):
     only for a stranded or failed run."""
     last = play.last_frame
     strand_frame = last + STRAND_S * plays.FPS
-    probe = plays.probe_events(row, strand_frame, play.seed)
-    horizon = probe[-1][0] + PROBE_SETTLE_S * plays.FPS
+    horizon = strand_frame + probe_frames(row, play.seed) + PROBE_SETTLE_S * plays.FPS
     script = os.path.join(scripts_dir, f"{play.stage}-{play.seed}.input")
     _write(script, plays.script_text(play, strand_frame + 2 * plays.FPS))
     scratch = os.path.join(scratch_dir, f"{play.stage}-{play.seed}")
-    result = _judge_runs(game, play, row, script, scratch, probe, horizon)
+    result = _judge_runs(game, play, row, script, scratch, horizon)
     if result.end not in (oc.STRANDED, oc.ERROR):
         shutil.rmtree(scratch, ignore_errors=True)
     elif not result.note.endswith(")"):
@@ -95,7 +94,11 @@ def judge(game, play, row, scripts_dir, scratch_dir):
     return Judged(play, result, script)
 
 
-def _judge_runs(game, play, row, script, scratch, probe, horizon):
+def probe_frames(row, seed):
+    return plays.probe_events(row, 0, seed)[-1][0]
+
+
+def _judge_runs(game, play, row, script, scratch, horizon):
     stage, seed, last = play.stage, play.seed, play.last_frame
     strand_frame = last + STRAND_S * plays.FPS
     error, log, _ = game.run(stage, seed, last + SHORT_TAIL_S * plays.FPS, script, os.path.join(scratch, "short"))
@@ -120,21 +123,26 @@ def _judge_runs(game, play, row, script, scratch, probe, horizon):
         return oc.outcome_of(base)
     if not row["ends"]:
         return oc.Outcome(oc.PLAYGROUND)
-    late = ""
+    late, probe_start = "", strand_frame
     if base.ended:
-        late = f"ended by itself only {(base.end_step - to_step(last)) / plays.STEPS_PER_SECOND:.0f} s after the last input"
+        seconds = (base.end_step - to_step(last)) / plays.STEPS_PER_SECOND
+        late = f"ended by itself only {seconds:.1f} s after the last input"
+        # Whether the player could still act is asked while there was time to: the probe
+        # comes early enough to be played out before that end.
+        end_frame = base.end_step * plays.FPS // plays.STEPS_PER_SECOND
+        probe_start = max(last + 1, min(strand_frame, end_frame - probe_frames(row, seed) - 2 * plays.FPS))
 
     # A stage that ends later by itself ends the same way in the probe run unless the
     # probe changed something: only a different end is the probe's.
     probed = os.path.join(scratch, "probe.input")
-    _write(probed, plays.script_text(play, horizon, probe))
+    _write(probed, plays.script_text(play, horizon, plays.probe_events(row, probe_start, seed)))
     error, log, probe_trace = game.run(stage, seed, horizon, probed, os.path.join(scratch, "probe"), watch)
     if error:
         return oc.Outcome(oc.ERROR, note="with the probe: " + error)
     life = oc.read_first_life(log, stage)
     if life.ended and (life.end_step, life.fail_event, life.cleared) != (base.end_step, base.fail_event, base.cleared):
         return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe ended it ({oc.outcome_of(life).label})"))
-    moved = oc.first_difference(base_trace, probe_trace, strand_step)
+    moved = oc.first_difference(base_trace, probe_trace, to_step(probe_start))
     if moved:
         return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe moved {moved}"))
     if late:
