@@ -7,6 +7,7 @@ its load to the reload that follows its end.
 """
 
 import json
+import math
 import re
 from dataclasses import dataclass
 
@@ -111,19 +112,36 @@ def _trace_steps(path, from_step):
     return steps
 
 
-def _moved(a, b, tolerance):
-    if a.get("active") != b.get("active"):
-        return True
-    return any(abs(x - y) > tolerance for key in ("pos", "rot") for x, y in zip(a.get(key, []), b.get(key, [])))
+# What counts as the finger changing the stage: a watched body put at least this far
+# elsewhere, or turned this much. A stroke that brushes a lying ragdoll moves its limbs by
+# centimetres and turns its head by a few tens of degrees; that does not give the player
+# the stage back, while a vehicle driven or slung again moves by metres.
+MOVED_UNITS = 0.5
+TURNED_DEGREES = 45.0
 
 
-def first_difference(base_trace, probe_trace, from_step, tolerance=0.01):
-    """The first watched object that the probe run put elsewhere than the base run did,
-    as "NAME at step N", or "" when the two runs agree from `from_step` on."""
+def _turn_degrees(q, r):
+    dot = min(1.0, abs(sum(x * y for x, y in zip(q, r))))
+    return math.degrees(2.0 * math.acos(dot))
+
+
+def largest_difference(base_trace, probe_trace, from_step):
+    """Where the probe run put a watched object furthest from where the base run did, from
+    `from_step` on: "" when nowhere past the thresholds above, else "moved NAME by up to D
+    units" (or "turned", or "switched" for one shown or hidden)."""
     base, probe = _trace_steps(base_trace, from_step), _trace_steps(probe_trace, from_step)
+    moved, turned = ("", 0.0), ("", 0.0)
     for step in sorted(set(base) & set(probe)):
         a, b = base[step], probe[step]
         for name in sorted(set(a) | set(b)):
-            if name not in a or name not in b or _moved(a[name], b[name], tolerance):
-                return f"{name} at step {step}"
+            if name not in a or name not in b or a[name].get("active") != b[name].get("active"):
+                return f"switched {name} on or off at step {step}"
+            d = math.dist(a[name]["pos"], b[name]["pos"])
+            t = _turn_degrees(a[name]["rot"], b[name]["rot"])
+            moved = max(moved, (name, d), key=lambda m: m[1])
+            turned = max(turned, (name, t), key=lambda m: m[1])
+    if moved[1] >= MOVED_UNITS:
+        return f"moved {moved[0]} by up to {moved[1]:.2f} units"
+    if turned[1] >= TURNED_DEGREES:
+        return f"turned {turned[0]} by up to {turned[1]:.0f} degrees"
     return ""

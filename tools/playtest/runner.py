@@ -142,9 +142,9 @@ def _judge_runs(game, play, row, script, scratch, horizon):
     life = oc.read_first_life(log, stage)
     if life.ended and (life.end_step, life.fail_event, life.cleared) != (base.end_step, base.fail_event, base.cleared):
         return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe ended it ({oc.outcome_of(life).label})"))
-    moved = oc.first_difference(base_trace, probe_trace, to_step(probe_start))
-    if moved:
-        return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe moved {moved}"))
+    changed = oc.largest_difference(base_trace, probe_trace, to_step(probe_start))
+    if changed:
+        return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe {changed}"))
     if late:
         return oc.Outcome(oc.STRANDED, base.end_step, note=late + ", and nothing the finger does changes that")
     return oc.Outcome(oc.STRANDED, note="no end, and nothing the finger does changes the stage")
