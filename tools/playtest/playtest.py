@@ -9,8 +9,8 @@ of action the stage takes (stages.json), plays them headless in parallel, one da
 each, and decides how each ended: clear, each kind of failure, no end while the player
 could still act, or stranded. It prints the table and writes the report
 (OUT/report.html) with a chart a stage and the scripts of the stranded plays. --short plays
-20 a stage, plays each stage's clearing script (tests/playthrough/SCENE.clear.input) and
-exits 1 when a play stranded or failed to run, or a clearing script no longer clears.
+20 a stage and exits 1 when a play stranded or failed to run, or a stage's clearing script
+(tests/playthrough/SCENE.clear.input, played on every run) no longer clears.
 """
 
 import argparse
@@ -36,8 +36,8 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--binary", required=True, help="the ragtap executable to play")
-    p.add_argument("--plays", type=int, default=200, help="plays a stage (default 200; 20 with --short)")
-    p.add_argument("--short", action="store_true", help="20 plays a stage, the clearing scripts, and --gate")
+    p.add_argument("--plays", type=int, help="plays a stage (default 200; 20 with --short)")
+    p.add_argument("--short", action="store_true", help="20 plays a stage, and --gate")
     p.add_argument("--gate", action="store_true", help="exit 1 on a stranded play, a run that failed, or a "
                                                        "clearing script that no longer clears")
     p.add_argument("--jobs", type=int, default=os.cpu_count(), help="plays at once (default: every core)")
@@ -50,10 +50,9 @@ def parse_args(argv):
     p.add_argument("--clear-scripts", default=os.path.join(REPO, "tests", "playthrough"),
                    help="the folder of SCENE.clear.input scripts ('' for none)")
     args = p.parse_args(argv)
-    if args.short:
-        args.gate = True
-        if "--plays" not in " ".join(argv):
-            args.plays = 20
+    if args.plays is None:
+        args.plays = 20 if args.short else 200
+    args.gate = args.gate or args.short
     if args.plays < 1 or args.jobs < 1:
         p.error("--plays and --jobs take a number >= 1")
     return args
@@ -104,7 +103,7 @@ def play_all(args):
                 play = plays.make_play(s, row, seed)
                 work.append(pool.submit(runner.judge, game, play, row, scripts_dir, scratch_dir))
         checks = []
-        if args.short and args.clear_scripts:
+        if args.clear_scripts:
             for s in names:
                 script = os.path.abspath(os.path.join(args.clear_scripts, f"{s}.clear.input"))
                 if os.path.exists(script):

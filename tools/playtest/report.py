@@ -72,13 +72,18 @@ class StageSummary:
         if not kinds:
             return "0%"
         if kinds == [""]:
-            return f"{100 * self.share(oc.FAIL):.0f}%"
-        parts = ", ".join(f"{k or 'other'} {100 * counts[oc.fail_label(k)] / n:.0f}%" for k in kinds)
-        return f"{100 * self.share(oc.FAIL):.0f}% ({parts})"
+            return percent(self.share(oc.FAIL))
+        parts = ", ".join(f"{k or 'other'} {percent(counts[oc.fail_label(k)] / n)}" for k in kinds)
+        return f"{percent(self.share(oc.FAIL))} ({parts})"
 
 
 COLUMNS = ["stage", "plays", "clear", "failed (by kind)", "no end, could act", "stranded", "error",
            "end s (median)", "spread s (p10-p90)", "clearing script"]
+
+
+def percent(share):
+    """Whole percents, but a share that is there never reads as none."""
+    return "<1%" if 0 < share < 0.005 else f"{100 * share:.0f}%"
 
 
 def table_rows(summaries):
@@ -87,9 +92,8 @@ def table_rows(summaries):
         median, spread = s.time_text()
         script = "-" if s.clear_script is None else ("clears" if s.clear_script.cleared else "NO LONGER CLEARS")
         open_share = s.share(oc.OPEN) + s.share(oc.PLAYGROUND)
-        rows.append([s.stage, str(len(s.judged)), f"{100 * s.share(oc.CLEAR):.0f}%", s.failed_text(),
-                     f"{100 * open_share:.0f}%", f"{100 * s.share(oc.STRANDED):.0f}%", f"{100 * s.share(oc.ERROR):.0f}%",
-                     median, spread, script])
+        rows.append([s.stage, str(len(s.judged)), percent(s.share(oc.CLEAR)), s.failed_text(), percent(open_share),
+                     percent(s.share(oc.STRANDED)), percent(s.share(oc.ERROR)), median, spread, script])
     return rows
 
 
@@ -212,9 +216,11 @@ def _plays_table(summary, here):
     esc = html.escape
     name, unit = plays.MAIN_PARAMETER[summary.row["kinds"][0]]
     rows = [f"<details><summary>All {len(summary.judged)} plays</summary><table>",
-            f"<tr><th>script</th><th>{esc(name)} ({unit})</th><th>end</th><th>at s</th><th>note</th><th>play</th></tr>"]
+            f"<tr><th>script</th><th>{esc(name)} ({unit})</th><th>end</th><th>at step (s)</th><th>note</th>"
+            "<th>play</th></tr>"]
     for j in sorted(summary.judged, key=lambda j: j.play.seed):
-        at = "-" if j.outcome.step is None else f"{j.outcome.step / plays.STEPS_PER_SECOND:.1f}"
+        step = j.outcome.step
+        at = "-" if step is None else f"{step} ({step / plays.STEPS_PER_SECOND:.1f})"
         rows.append(f"<tr><td><a href='{esc(os.path.relpath(j.script, here))}'>{esc(os.path.basename(j.script))}</a>"
                     f"</td><td>{j.play.param:.2f}</td><td>{esc(j.outcome.label)}</td><td>{at}</td>"
                     f"<td>{esc(j.outcome.note)}</td><td class='note'>{esc(j.play.describe())}</td></tr>")
