@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""The play-test driver on three stages of its own: one that strands the player (the ball
-rolls off a ledge with no fall zone below), one that every play clears (the ball drops onto
-the goal) and one that waits for the player (a cart driven by the joystick on an endless
-field). Plays the real game: RAGTAP_BINARY names it."""
+"""The play-test driver on stages of its own: one that strands the player (the ball rolls off
+a ledge with no fall zone below), one that every play clears (the ball drops onto the goal),
+one that waits for the player (a cart driven by the joystick on an endless field) and one
+that ends only long after the last touch. Plays the real game: RAGTAP_BINARY names it."""
 
 import contextlib
 import io
@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(REPO, "tools", "playtest"))
 import outcome as oc  # noqa: E402
 import playtest  # noqa: E402
 import plays  # noqa: E402
+import runner  # noqa: E402
 
 BINARY = os.environ.get("RAGTAP_BINARY", os.path.join(REPO, "build", "debug", "ragtap"))
 
@@ -102,6 +103,31 @@ class Gate(unittest.TestCase):
         status, printed = self.exit_status("--stages", "clear", "--plays", "3")
         self.assertEqual(status, 0, printed)
         self.assertRegex(printed, r"clear\s+3\s+100%")
+
+
+class LateEnd(unittest.TestCase):
+    """The ball falls from so high that the fall zone fails the stage only 63 s in; a play
+    of one tap ends 60.1 s after it, just past the wait."""
+
+    def judge(self, stage):
+        play = plays.Play(stage, 1, "tap", 0.0, [(177, "down", 540.0, 800.0), (179, "up", None, None)], ["a tap"])
+        row = {"kinds": ["drag"], "area": [150, 200, 930, 1150], "ends": True, "watch": ["Player"]}
+        out = scratch()
+        os.makedirs(os.path.join(out, "scripts"))
+        game = runner.Game(BINARY, os.path.join(HERE, "assets"))
+        return runner.judge(game, play, row, os.path.join(out, "scripts"), os.path.join(out, "scratch")).outcome
+
+    def test_nothing_the_finger_does_changes_the_fall_so_the_player_is_stranded(self):
+        found = self.judge("late")
+        self.assertEqual((found.end, found.step), (oc.STRANDED, 3154), found)
+        self.assertIn("ended by itself only 60.1 s after the last input", found.note)
+
+    def test_a_ball_the_joystick_still_drives_is_asked_while_there_is_time_to_act(self):
+        # The end comes 0.1 s after the wait: a probe only then could not show the drive
+        # before it, and what the probe does after the reload is no longer this play.
+        found = self.judge("late_waiting")
+        self.assertEqual(found.end, oc.OPEN, found)
+        self.assertIn("ended by itself only 60.1 s after the last input; the probe moved Player", found.note)
 
 
 class FirstLife(unittest.TestCase):

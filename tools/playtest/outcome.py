@@ -100,14 +100,14 @@ def outcome_of(life):
     return Outcome(FAIL, life.failed, fail_kind(life.fail_event))
 
 
-def _trace_steps(path, from_step):
-    """The watched objects of every traced step from `from_step` on, by step."""
+def _trace_steps(path, from_step, until_step):
+    """The watched objects of every traced step in from_step..until_step, by step."""
     steps = {}
     prefix = re.compile(r'^\{"step":(\d+),')
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = prefix.match(line)
-            if m and int(m.group(1)) >= from_step:
+            if m and from_step <= int(m.group(1)) <= until_step:
                 steps[int(m.group(1))] = json.loads(line)["objects"]
     return steps
 
@@ -125,11 +125,12 @@ def _turn_degrees(q, r):
     return math.degrees(2.0 * math.acos(dot))
 
 
-def largest_difference(base_trace, probe_trace, from_step):
-    """Where the probe run put a watched object furthest from where the base run did, from
-    `from_step` on: "" when nowhere past the thresholds above, else "moved NAME by up to D
-    units" (or "turned", or "switched" for one shown or hidden)."""
-    base, probe = _trace_steps(base_trace, from_step), _trace_steps(probe_trace, from_step)
+def largest_difference(base_trace, probe_trace, from_step, until_step=math.inf):
+    """Where the probe run put a watched object furthest from where the base run did, in
+    from_step..until_step: "" when nowhere past the thresholds above, else "moved NAME by
+    up to D units" (or "turned", or "switched" for one shown or hidden)."""
+    base = _trace_steps(base_trace, from_step, until_step)
+    probe = _trace_steps(probe_trace, from_step, until_step)
     moved, turned = ("", 0.0), ("", 0.0)
     for step in sorted(set(base) & set(probe)):
         a, b = base[step], probe[step]

@@ -11,6 +11,7 @@ The game is deterministic for one seed and script, so the runs agree up to where
 differ in input.
 """
 
+import math
 import os
 import shutil
 import subprocess
@@ -142,7 +143,10 @@ def _judge_runs(game, play, row, script, scratch, horizon):
     life = oc.read_first_life(log, stage)
     if life.ended and (life.end_step, life.fail_event, life.cleared) != (base.end_step, base.fail_event, base.cleared):
         return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe ended it ({oc.outcome_of(life).label})"))
-    changed = oc.largest_difference(base_trace, probe_trace, to_step(probe_start))
+    # Up to the base run's own end only: after its reload both runs play a new scene, where
+    # the rest of the probe would move things that no longer bear on this play.
+    until = base.end_step if base.ended else math.inf
+    changed = oc.largest_difference(base_trace, probe_trace, to_step(probe_start), until)
     if changed:
         return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe {changed}"))
     if late:
