@@ -111,6 +111,8 @@ def _judge_runs(game, play, row, script, scratch, horizon):
     if life.ended and life.reloaded is not None:
         return oc.outcome_of(life)
 
+    if not row["ends"]:
+        return oc.Outcome(oc.PLAYGROUND)
     watch = row["watch"]
     error, log, base_trace = game.run(stage, seed, horizon, script, os.path.join(scratch, "base"), watch)
     if error:
@@ -122,8 +124,6 @@ def _judge_runs(game, play, row, script, scratch, horizon):
             return oc.Outcome(oc.STRANDED, base.end_step,
                               note=f"{oc.outcome_of(base).label} at step {base.end_step}, but the scene never reloaded")
         return oc.outcome_of(base)
-    if not row["ends"]:
-        return oc.Outcome(oc.PLAYGROUND)
     late, probe_start = "", strand_frame
     if base.ended:
         seconds = (base.end_step - to_step(last)) / plays.STEPS_PER_SECOND
