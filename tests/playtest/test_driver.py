@@ -6,6 +6,7 @@ that ends only long after the last touch. Plays the real game: RAGTAP_BINARY nam
 
 import contextlib
 import io
+import json
 import os
 import re
 import subprocess
@@ -95,6 +96,25 @@ class Gate(unittest.TestCase):
         with contextlib.redirect_stdout(io.StringIO()) as printed:
             status = playtest.main(driver_args(os.path.relpath(scratch()), "--short", *extra))
         return status, printed.getvalue()
+
+    def test_a_known_stranding_is_reported_but_only_its_own_seed_passes_the_gate(self):
+        table = os.path.join(scratch(), "stages.json")
+        with open(table, "w", encoding="utf-8") as f:
+            json.dump({"stages": [{"scene": "strand", "kinds": ["tap"], "area": [150, 200, 930, 1150],
+                                   "known": [{"seed": 1, "why": "the ball rolls off the ledge"},
+                                             {"seed": 7, "why": "not played"}]},
+                                  {"scene": "clear", "kinds": ["tap"], "area": [150, 200, 930, 1150],
+                                   "known": [{"seed": 1, "why": "mended since"}]}]}, f)
+        status, printed = self.exit_status("--stages", "strand", "--plays", "2", "--table", table,
+                                           "--clear-scripts", "")
+        self.assertEqual(status, 1, printed)
+        self.assertIn("known stranding (the ball rolls off the ledge): strand: stranded", printed)
+        self.assertRegex(printed, r"\nstrand: stranded: .*strand-2\.input")
+        self.assertNotIn("seed 7", printed)
+        status, printed = self.exit_status("--stages", "strand,clear", "--plays", "1", "--table", table,
+                                           "--clear-scripts", "")
+        self.assertEqual(status, 0, printed)
+        self.assertIn("clear: seed 1 no longer strands", printed)
 
     def test_a_stranded_play_fails_the_short_run_and_a_clean_stage_passes_it(self):
         status, printed = self.exit_status("--stages", "strand", "--plays", "1")

@@ -125,10 +125,16 @@ def _turn_degrees(q, r):
     return math.degrees(2.0 * math.acos(dot))
 
 
-def largest_difference(base_trace, probe_trace, from_step, until_step=math.inf):
+def _inside(box, pos):
+    return box is None or all(lo <= p <= hi for lo, p, hi in zip(box[0], pos, box[1]))
+
+
+def largest_difference(base_trace, probe_trace, from_step, until_step=math.inf, level=None):
     """Where the probe run put a watched object furthest from where the base run did, in
     from_step..until_step: "" when nowhere past the thresholds above, else "moved NAME by
-    up to D units" (or "turned", or "switched" for one shown or hidden)."""
+    up to D units" (or "turned", or "switched" for one shown or hidden). Only where both
+    runs have the object inside the `level` box (min, max): steering a body that falls
+    for ever does not give the player the stage back."""
     base = _trace_steps(base_trace, from_step, until_step)
     probe = _trace_steps(probe_trace, from_step, until_step)
     moved, turned = ("", 0.0), ("", 0.0)
@@ -137,6 +143,8 @@ def largest_difference(base_trace, probe_trace, from_step, until_step=math.inf):
         for name in sorted(set(a) | set(b)):
             if name not in a or name not in b or a[name].get("active") != b[name].get("active"):
                 return f"switched {name} on or off at step {step}"
+            if not (_inside(level, a[name]["pos"]) and _inside(level, b[name]["pos"])):
+                continue
             d = math.dist(a[name]["pos"], b[name]["pos"])
             t = _turn_degrees(a[name]["rot"], b[name]["rot"])
             moved = max(moved, (name, d), key=lambda m: m[1])

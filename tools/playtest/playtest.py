@@ -74,6 +74,7 @@ def stage_names(game, wanted):
 class Run:
     summaries: list  # report.StageSummary, in the game's order of scenes
     faults: list  # one line per stranded play, failed run or clearing script that no longer clears
+    notes: list  # known strandings, and known ones that no longer strand
     meta: str
     report: str  # the report's path
 
@@ -127,13 +128,22 @@ def play_all(args):
             f"binary {game.binary}; scripts in {scripts_dir}")
     report_path = os.path.join(out, "report.html")
     report.write_report(ordered, meta, report_path)
-    faults = []
+    faults, notes = [], []
     for s in ordered:
+        known = s.row["known"]
         for j in s.stranded():
-            faults.append(f"{s.stage}: {j.outcome.end}: {j.outcome.note}; replay {j.script}")
+            line = f"{s.stage}: {j.outcome.end}: {j.outcome.note}; replay {j.script}"
+            if j.outcome.end == oc.STRANDED and j.play.seed in known:
+                notes.append(f"known stranding ({known[j.play.seed]}): {line}")
+            else:
+                faults.append(line)
+        stranded_seeds = {j.play.seed for j in s.judged if j.outcome.end == oc.STRANDED}
+        played = {j.play.seed for j in s.judged}
+        for seed in sorted(set(known) & played - stranded_seeds):
+            notes.append(f"{s.stage}: seed {seed} no longer strands; drop it from the known strandings of {args.table}")
         if s.clear_script is not None and not s.clear_script.cleared:
             faults.append(f"{s.stage}: the clearing script {s.clear_script.script}: {s.clear_script.note}")
-    return Run(ordered, faults, meta, report_path)
+    return Run(ordered, faults, notes, meta, report_path)
 
 
 def main(argv):
@@ -146,8 +156,8 @@ def main(argv):
     for s in run.summaries:
         if s.row["ends"] and s.share(oc.CLEAR) == 0:
             print(f"note: no play of {s.stage} cleared it (reported, not a fault)")
-    for f in run.faults:
-        print(f)
+    for line in run.notes + run.faults:
+        print(line)
     return 1 if args.gate and run.faults else 0
 
 

@@ -83,7 +83,7 @@ COLUMNS = ["stage", "plays", "clear", "failed (by kind)", "no end, could act", "
 
 def percent(share):
     """Whole percents, but a share that is there never reads as none."""
-    return "<1%" if 0 < share < 0.005 else f"{100 * share:.0f}%"
+    return "<1%" if 0 < share < 0.01 else f"{100 * share:.0f}%"
 
 
 def table_rows(summaries):
@@ -202,8 +202,10 @@ def html_report(summaries, meta, report_path):
                        "options of the script's first line):</p><ul>")
             for j in stuck:
                 link = os.path.relpath(j.script, here)
+                known = s.row["known"].get(j.play.seed) if j.outcome.end == oc.STRANDED else None
+                mark = f" (known: {esc(known)})" if known else ""
                 out.append(f"<li><a href='{esc(link)}'>{esc(os.path.basename(j.script))}</a>: "
-                           f"<b>{esc(j.outcome.end)}</b>, {esc(j.outcome.note)}<br>"
+                           f"<b>{esc(j.outcome.end)}</b>{mark}, {esc(j.outcome.note)}<br>"
                            f"<span class='note'>{esc(j.play.describe())}</span></li>")
             out.append("</ul>")
         out.append(_plays_table(s, here))

@@ -1,14 +1,17 @@
 """Plays a play through the game's headless command line and decides how it ended.
 
-A play is run as briefly as its end allows, and again only when that is not enough:
-1. to 10 s past its last input: most plays end and reload by then;
-2. to 60 s past its last input (and the probe's time beyond): a stage that has not ended
-   by then strands the player, unless the player could still act;
-3. the same with the probe (plays.probe_events) 60 s after the last input: if the probe
-   ends the stage, or moves what the stage's watch list names, the stage still answers the
-   finger ("no end, could act"); if nothing changes, the play is stranded.
-The game is deterministic for one seed and script, so the runs agree up to where they
-differ in input.
+A play runs as briefly as its end allows, and again only when that is not enough:
+1. to 10 s past its last input: most plays end and reload by then (a playground's plays
+   stop here);
+2. to 60 s past its last input and the probe's time beyond, with a trace of the stage's
+   watch list: an end within the 60 s, followed by the reload, is the play's end;
+3. otherwise once more with the probe (plays.probe_events), 60 s after the last input, or
+   earlier when the stage ends by itself soon after that, so that the probe has time to
+   act: if the probe ends the stage in another way, or moves or turns a watched body
+   (outcome.largest_difference), the stage still answers the finger ("no end, could act");
+   if nothing changes, the play is stranded.
+The game is deterministic for one seed and script, so the runs agree up to where their
+input differs.
 """
 
 import math
@@ -85,13 +88,13 @@ def judge(game, play, row, scripts_dir, scratch_dir):
     strand_frame = last + STRAND_S * plays.FPS
     horizon = strand_frame + probe_frames(row, play.seed) + PROBE_SETTLE_S * plays.FPS
     script = os.path.join(scripts_dir, f"{play.stage}-{play.seed}.input")
-    _write(script, plays.script_text(play, strand_frame + 2 * plays.FPS))
+    _write(script, plays.script_text(play, horizon))
     scratch = os.path.join(scratch_dir, f"{play.stage}-{play.seed}")
     result = _judge_runs(game, play, row, script, scratch, horizon)
-    if result.end not in (oc.STRANDED, oc.ERROR):
-        shutil.rmtree(scratch, ignore_errors=True)
-    elif not result.note.endswith(")"):
+    if result.end in (oc.STRANDED, oc.ERROR):
         result.note += f" (runs in {scratch})"
+    else:
+        shutil.rmtree(scratch, ignore_errors=True)
     return Judged(play, result, script)
 
 
@@ -146,7 +149,7 @@ def _judge_runs(game, play, row, script, scratch, horizon):
     # Up to the base run's own end only: after its reload both runs play a new scene, where
     # the rest of the probe would move things that no longer bear on this play.
     until = base.end_step if base.ended else math.inf
-    changed = oc.largest_difference(base_trace, probe_trace, to_step(probe_start), until)
+    changed = oc.largest_difference(base_trace, probe_trace, to_step(probe_start), until, row.get("level"))
     if changed:
         return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe {changed}"))
     if late:
