@@ -138,7 +138,8 @@ def chart_svg(summary):
     for i in range(0, BINS + 1, 3):
         x = left + i * bar_w
         value = lo + (hi - lo) * i / BINS
-        out.append(f'<text x="{x:.1f}" y="{above + plot_h + 14}" text-anchor="middle">{value:.3g}</text>')
+        tick = f"{value:.0f}" if hi - lo >= 20 else f"{value:.2f}"
+        out.append(f'<text x="{x:.1f}" y="{above + plot_h + 14}" text-anchor="middle">{tick}</text>')
     out.append(f'<text x="{left + plot_w / 2}" y="{height - 8}" text-anchor="middle">{html.escape(name)} ({unit})</text>')
     for n in sorted({0, top // 2, top}):
         y = above + plot_h - plot_h * n / top
