@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The play-test driver on stages of its own: one that strands the player (the ball rolls off
 a ledge with no fall zone below), one that every play clears (the ball drops onto the goal),
-one that waits for the player (a cart driven by the joystick on an endless field) and one
-that ends only long after the last touch. Plays the real game: RAGTAP_BINARY names it."""
+one that waits for the player (a cart driven by the joystick on an endless field), one whose
+cart drives off its ledge and falls for ever, and two that end only long after the last
+touch. Plays the real game: RAGTAP_BINARY names it."""
 
 import contextlib
 import io
@@ -39,7 +40,7 @@ class PlayBothStages(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.out = scratch()
-        args = playtest.parse_args(driver_args(cls.out, "--stages", "strand,clear,waiting", "--plays", "6", "--short"))
+        args = playtest.parse_args(driver_args(cls.out, "--stages", "strand,clear,waiting,lost", "--plays", "6", "--short"))
         cls.found = playtest.play_all(args)
         cls.by_stage = {s.stage: s for s in cls.found.summaries}
 
@@ -73,19 +74,27 @@ class PlayBothStages(unittest.TestCase):
         self.assertEqual(waiting.share(oc.OPEN), 1.0, [j.outcome for j in waiting.judged])
         self.assertTrue(all("the probe moved Player" in j.outcome.note for j in waiting.judged))
 
+    def test_a_body_the_joystick_steers_after_it_has_left_the_level_does_not_save_the_player(self):
+        # The cart drives off its small ledge and falls for ever; the probe's drags still
+        # push it, far below everything the stage is made of.
+        lost = self.by_stage["lost"]
+        self.assertEqual(lost.share(oc.STRANDED), 1.0, [j.outcome for j in lost.judged])
+        self.assertTrue(all("the finger only moves Player, which has left the level" in j.outcome.note
+                            for j in lost.judged), [j.outcome.note for j in lost.judged])
+
     def test_the_faults_are_the_stranded_plays_and_the_clearing_script_that_does_not_clear(self):
         self.assertTrue(self.by_stage["clear"].clear_script.cleared)
         self.assertFalse(self.by_stage["strand"].clear_script.cleared)
         self.assertIn("no longer clears", self.by_stage["strand"].clear_script.note)
-        self.assertEqual(len(self.found.faults), 7)
-        self.assertTrue(all(f.startswith("strand: ") for f in self.found.faults), self.found.faults)
+        self.assertEqual(len(self.found.faults), 13)
+        self.assertTrue(all(f.startswith(("strand: ", "lost: ")) for f in self.found.faults), self.found.faults)
 
     def test_the_report_has_a_row_and_a_chart_a_stage_and_links_every_stranded_script(self):
         with open(self.found.report, encoding="utf-8") as f:
             page = f.read()
-        self.assertEqual(page.count("<svg"), 3)
+        self.assertEqual(page.count("<svg"), 4)
         links = set(re.findall(r"<a href='([^'#]+)'", page))
-        for j in self.by_stage["strand"].judged:
+        for j in self.by_stage["strand"].judged + self.by_stage["lost"].judged:
             self.assertIn(os.path.relpath(j.script, self.out), links)
         self.assertTrue(all(os.path.exists(os.path.join(self.out, link)) for link in links))
 

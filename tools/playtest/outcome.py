@@ -131,26 +131,28 @@ def _inside(box, pos):
 
 def largest_difference(base_trace, probe_trace, from_step, until_step=math.inf, level=None):
     """Where the probe run put a watched object furthest from where the base run did, in
-    from_step..until_step: "" when nowhere past the thresholds above, else "moved NAME by
-    up to D units" (or "turned", or "switched" for one shown or hidden). Only where both
-    runs have the object inside the `level` box (min, max): steering a body that falls
-    for ever does not give the player the stage back."""
+    from_step..until_step, as (change, lost). `change` is "" when nowhere past the
+    thresholds above, else "moved NAME by up to D units" (or "turned", or "switched" for one
+    shown or hidden); it counts only where both runs have the object inside the `level` box
+    (min, max), since steering a body that falls for ever does not give the player the stage
+    back. `lost` names an object the probe moved only outside that box, or is ""."""
     base = _trace_steps(base_trace, from_step, until_step)
     probe = _trace_steps(probe_trace, from_step, until_step)
-    moved, turned = ("", 0.0), ("", 0.0)
+    moved, turned, lost = ("", 0.0), ("", 0.0), ""
     for step in sorted(set(base) & set(probe)):
         a, b = base[step], probe[step]
         for name in sorted(set(a) | set(b)):
             if name not in a or name not in b or a[name].get("active") != b[name].get("active"):
-                return f"switched {name} on or off at step {step}"
-            if not (_inside(level, a[name]["pos"]) and _inside(level, b[name]["pos"])):
-                continue
+                return f"switched {name} on or off at step {step}", ""
             d = math.dist(a[name]["pos"], b[name]["pos"])
+            if not (_inside(level, a[name]["pos"]) and _inside(level, b[name]["pos"])):
+                lost = lost or (name if d >= MOVED_UNITS else "")
+                continue
             t = _turn_degrees(a[name]["rot"], b[name]["rot"])
             moved = max(moved, (name, d), key=lambda m: m[1])
             turned = max(turned, (name, t), key=lambda m: m[1])
     if moved[1] >= MOVED_UNITS:
-        return f"moved {moved[0]} by up to {moved[1]:.2f} units"
+        return f"moved {moved[0]} by up to {moved[1]:.2f} units", ""
     if turned[1] >= TURNED_DEGREES:
-        return f"turned {turned[0]} by up to {turned[1]:.0f} degrees"
-    return ""
+        return f"turned {turned[0]} by up to {turned[1]:.0f} degrees", ""
+    return "", lost

@@ -149,12 +149,13 @@ def _judge_runs(game, play, row, script, scratch, horizon):
     # Up to the base run's own end only: after its reload both runs play a new scene, where
     # the rest of the probe would move things that no longer bear on this play.
     until = base.end_step if base.ended else math.inf
-    changed = oc.largest_difference(base_trace, probe_trace, to_step(probe_start), until, row.get("level"))
+    changed, lost = oc.largest_difference(base_trace, probe_trace, to_step(probe_start), until, row.get("level"))
     if changed:
         return oc.Outcome(oc.OPEN, note=_joined(late, f"the probe {changed}"))
+    why = f"the finger only moves {lost}, which has left the level" if lost else "nothing the finger does changes"
     if late:
-        return oc.Outcome(oc.STRANDED, base.end_step, note=late + ", and nothing the finger does changes that")
-    return oc.Outcome(oc.STRANDED, note="no end, and nothing the finger does changes the stage")
+        return oc.Outcome(oc.STRANDED, base.end_step, note=f"{late}, and {why}")
+    return oc.Outcome(oc.STRANDED, note=f"no end, and {why}")
 
 
 def _joined(*parts):
