@@ -6,11 +6,14 @@ BUILD ?= build
 
 BASE_PKGS := cmake make g++ pkg-config libbullet-dev libsdl2-dev nlohmann-json3-dev libstb-dev \
              fonts-dejavu-core libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-TEST_PKGS := $(BASE_PKGS) libgtest-dev xvfb xauth chromium
+TEST_PKGS := $(BASE_PKGS) libgtest-dev xvfb xauth python3 chromium
 BENCH_PKGS := $(BASE_PKGS) libbenchmark-dev
 FUZZ_PKGS := $(BASE_PKGS) clang libclang-rt-14-dev
 
 FUZZ_SECONDS ?= 30
+# Plays a stage of `make playtest`, and how many at once (default: every core).
+PLAYS ?= 200
+PLAYTEST_JOBS ?= $(shell nproc)
 
 # The web build: `make web` serves it on WEB_HOST:WEB_PORT (0.0.0.0 reaches a phone on the
 # same network); the page, js, wasm and data land in $(BUILD)/web.
@@ -20,13 +23,15 @@ WEB_SITE := $(abspath $(BUILD))/web
 # Debian's emscripten looks for its JavaScript modules here.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: run test bench fuzz clean web web-build web-test
+.PHONY: run test bench fuzz playtest release clean web web-build web-test
 
-run:
+run: release
+	$(BUILD)/release/ragtap $(ARGS)
+
+release:
 	@tools/deps.sh $(BASE_PKGS)
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DRAGTAP_TESTS=OFF
 	cmake --build $(BUILD)/release -j $(JOBS) --target ragtap
-	$(BUILD)/release/ragtap $(ARGS)
 
 test:
 	@tools/deps.sh $(TEST_PKGS)
@@ -37,6 +42,9 @@ test:
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory release
+	PYTHONDONTWRITEBYTECODE=1 tools/playtest/playtest.py --binary $(BUILD)/release/ragtap --short \
+	  --jobs $(JOBS) --out $(BUILD)/playtest-short
 	$(MAKE) --no-print-directory web-test
 
 # The web build in headless Chromium, played by touch; then its headless traces against the
@@ -53,6 +61,13 @@ web-test: web-build
 	RAGTAP_WEB_TEST_MODULES=$(WEB_TEST_MODULES) node web/test/play.mjs $(WEB_SITE)
 	@[ -x $(BUILD)/debug/ragtap ] || { echo "web-test compares with $(BUILD)/debug/ragtap: run make test"; exit 1; }
 	node web/test/same-trace.mjs $(BUILD)/debug/ragtap $(BUILD)/web-cmake/web/ragtap-node.js
+
+# Every stage played PLAYS times by machine; the table is printed, the report is
+# $(BUILD)/playtest/report.html.
+playtest: release
+	@tools/deps.sh python3
+	PYTHONDONTWRITEBYTECODE=1 tools/playtest/playtest.py --binary $(BUILD)/release/ragtap --plays $(PLAYS) \
+	  --jobs $(PLAYTEST_JOBS) --out $(BUILD)/playtest
 
 bench:
 	@tools/deps.sh $(BENCH_PKGS)
