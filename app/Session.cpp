@@ -116,10 +116,13 @@ bool Session::windowFrame(float realDt) {
     // A recorded session keeps to the headless frame, so that its replay runs the same steps.
     const bool steady = frame_ == 0 || !command_.recordFile.empty();
     runtime.frame(steady ? kHeadlessFrame : std::min(realDt, kLongestFrame));
+    ++frame_;
+    // A stage reloaded at the end of this frame would show its HUD without labels for one
+    // frame: the window keeps the last picture until the new scene has run its first frame.
+    if (engine::Scene* scene = runtime.scene(); scene && !scene->hasRunAFrame()) return true;
     draw();
     display_.renderer()->present(display_.outputWidth(), display_.outputHeight());
     display_.window()->swap();
-    ++frame_;
     return true;
 }
 

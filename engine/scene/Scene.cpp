@@ -176,6 +176,7 @@ void Scene::frame(float dt) {
     runStarts();
     forEachLive([](Component& c) { c.onFrame(); });
     for (SceneSystem* s : systemsNow()) s->afterFrame(dt);
+    hasRunAFrame_ = true;
 }
 
 void Scene::endOfFrame() {
