@@ -14,9 +14,7 @@ namespace game {
 
 namespace {
 
-void setActive(const engine::Ref<engine::Node>& node, bool on) {
-    if (node) node->setActive(on);
-}
+using engine::setActive;
 
 // An ended stage counts its physics steps up to the reload. A counter set negative by a
 // scene never counts; past the target it grows harmlessly until the new scene replaces it.

@@ -6,15 +6,15 @@
 
 namespace game {
 
-void SoundToggle::onStart() { ShowState(); }
+void SoundToggle::onStart() { showState(); }
 
 void SoundToggle::Toggle() {
     engine::Audio& audio = runtime().audio();
     audio.setSoundOn(!audio.soundOn());
-    ShowState();
+    showState();
 }
 
-void SoundToggle::ShowState() {
+void SoundToggle::showState() {
     if (label) label->setText(runtime().audio().soundOn() ? onText : offText);
 }
 

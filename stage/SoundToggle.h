@@ -27,7 +27,7 @@ public:
     void fields(engine::FieldVisitor& v) override;
 
 private:
-    void ShowState();
+    void showState();
 };
 
 } // namespace game

@@ -132,7 +132,7 @@ void ChiarControllerx::onPhysicsStep() {
     if (check != 1) return;
     check = 2;
     if (rb) {
-        engine::logTrace(common::toString(rb->velocity()));
+        if (engine::tracing()) engine::logTrace(common::toString(rb->velocity()));
         limitSpeed();
         rb->addForce(movementInput * kAlongDrag, engine::PushKind::Impulse);
     }

@@ -23,9 +23,7 @@ constexpr float kTurnAimingDown = -230.0f;
 
 constexpr common::Vec3 kLift{0.0f, ClimbController::kLaunchImpulse, 0.0f};
 
-void setActive(const engine::Ref<engine::Node>& node, bool on) {
-    if (node) node->setActive(on);
-}
+using engine::setActive;
 
 } // namespace
 

@@ -120,7 +120,7 @@ void JumperController::placeLandingMarker() {
     engine::physics::RayHit hit;
     if (!engine::physics::raycast(scene(), from, {0.0f, -1.0f, 0.0f}, hit)) return;
     if (hit.node->tag() == kTrampolineTag) {
-        engine::logTrace(common::toString(hit.point));
+        if (engine::tracing()) engine::logTrace(common::toString(hit.point));
         circle->setActive(true);
         circle->setPosition(hit.point);
     } else {

@@ -47,6 +47,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
         return nullptr;
     }
     impl->mixer = Mixer(have.freq);
+    impl->mixer.reserveFrames(have.samples);
     SDL_PauseAudioDevice(impl->device, 0);
     return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
 }

@@ -47,13 +47,15 @@ public:
     void start(SoundId id, std::shared_ptr<const SoundClip> clip, const VoiceSettings& settings);
     // Ends voice `id` at once; an id that is not playing is ignored.
     void stop(SoundId id);
-    void stopAll() { voices_.clear(); }
     std::size_t voiceCount() const { return voices_.size(); }
     bool isPlaying(SoundId id) const;
 
     // Writes `frames` stereo frames (left, right, left, ...) of the mix into `out`, in
     // -1..1, and moves every voice on; voices that have played to their end go.
     void mix(float* out, std::size_t frames);
+    // Makes room for mixing `frames` frames as 16-bit samples, so that the device's thread
+    // never allocates: call before the device starts asking.
+    void reserveFrames(std::size_t frames) { scratch_.reserve(2 * frames); }
     // The same as 16-bit samples: -1..1 scaled by 32767 and rounded.
     void mix(std::int16_t* out, std::size_t frames);
 
