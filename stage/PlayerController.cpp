@@ -16,12 +16,6 @@ namespace {
 
 using engine::setActive;
 
-// An ended stage counts its physics steps up to the reload. A counter set negative by a
-// scene never counts; past the target it grows harmlessly until the new scene replaces it.
-void countTowardsReload(std::int32_t& counter, std::int32_t reloadAt, engine::Runtime& runtime) {
-    if (counter > 0 && ++counter == reloadAt) reloadActiveScene(runtime);
-}
-
 } // namespace
 
 void PlayerController::onStart() {
@@ -35,11 +29,11 @@ void PlayerController::onStart() {
 
 void PlayerController::onPhysicsStep() {
     if (isGoal != 0) {
-        countTowardsReload(isGoal, kClearReload, runtime());
+        countTowardsReload(runtime(), isGoal, kClearReload);
         return;
     }
     if (isDead != 0) {
-        countTowardsReload(isDead, kFailReload, runtime());
+        countTowardsReload(runtime(), isDead, kFailReload);
         return;
     }
     ActOnTouch();

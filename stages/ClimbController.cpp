@@ -70,8 +70,8 @@ void ClimbController::onStart() {
 
 void ClimbController::onPhysicsStep() {
     // After either end the stage only counts towards its reload.
-    if (isGoal != 0) return countToReload(isGoal);
-    if (isFail != 0) return countToReload(isFail);
+    if (isGoal != 0) return countTowardsReload(runtime(), isGoal, kReloadAt);
+    if (isFail != 0) return countTowardsReload(runtime(), isFail, kReloadAt);
     if (isCheck == kAiming) aim();
     if (isCheck == kGrabPending) {
         tryToGrab();
@@ -110,12 +110,6 @@ void ClimbController::Fail() {
     setActive(arrow, false);
     if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->fireImpulse();
     reportStageFailed(scene());
-}
-
-// The counters go on past the reload value until the new scene replaces this one.
-void ClimbController::countToReload(std::int32_t& counter) {
-    if (counter <= 0) return;
-    if (++counter == kReloadAt) reloadActiveScene(runtime());
 }
 
 void ClimbController::aim() {
