@@ -56,7 +56,7 @@ void Scene::detachFromParent(Node* node) {
 }
 
 void Scene::markDestroyed(Node* node) {
-    node->walk(true, [this](const Node& cn) {
+    node->walk(true, [](const Node& cn) {
         Node& n = const_cast<Node&>(cn);
         for (const auto& c : n.components_) {
             if (c->isDestroyed()) continue;

@@ -5,11 +5,13 @@ one that waits for the player (a cart driven by the joystick on an endless field
 cart drives off its ledge and falls for ever, and two that end only long after the last
 touch. Plays the real game: RAGTAP_BINARY names it."""
 
+import atexit
 import contextlib
 import io
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -33,7 +35,9 @@ def driver_args(out, *extra):
 
 
 def scratch():
-    return tempfile.mkdtemp(prefix="playtest-", dir=os.environ.get("TEST_TMPDIR"))
+    folder = tempfile.mkdtemp(prefix="playtest-", dir=os.environ.get("TEST_TMPDIR"))
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
 
 
 class PlayBothStages(unittest.TestCase):
