@@ -1,25 +1,24 @@
 #pragma once
 
+#include "app/WholeFileOutput.h"
+
 #include <string>
 
 namespace app {
 
 // `--sound-log FILE`: one line `STEP CLIP` for every sound the game starts, STEP being the
 // physics step count at the start (as in the log), so that a test can hear a run that plays
-// nothing. Written whole at the end through replaceFile, as the recording is: a place that
-// cannot take it is found when it opens, before the run, and a failure leaves the target as
-// it was.
+// nothing. Written whole at the end (WholeFileOutput), as the recording is.
 class SoundLog {
 public:
     // Checks that `path` can take the sound log; false with `error` when it cannot.
-    bool open(const std::string& path, std::string& error);
-    void add(long long step, const std::string& clip) { lines_ += std::to_string(step) + ' ' + clip + '\n'; }
+    bool open(const std::string& path, std::string& error) { return out_.open(path, "the sound log", error); }
+    void add(long long step, const std::string& clip) { out_.append(std::to_string(step) + ' ' + clip + '\n'); }
     // Puts the file in place; false with `error`, the target untouched.
-    bool save(std::string& error);
+    bool save(std::string& error) { return out_.save("", error); }
 
 private:
-    std::string path_;
-    std::string lines_;
+    WholeFileOutput out_;
 };
 
 } // namespace app
