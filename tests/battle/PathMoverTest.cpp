@@ -200,6 +200,7 @@ TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
         ASSERT_GE(run.emc->bufferx, 10);
         ASSERT_LE(run.emc->bufferx, 104);
         const Vec3 v = axe->getComponent<engine::RigidBody>()->velocity();
+        EXPECT_NEAR(v.x, 0.0f, 1e-3f) << "up and forward in world axes only";
         const float up = v.y + kGravityPerStep;
         EXPECT_GE(up, 6.5f * 0.5f - 1e-2f);
         EXPECT_LE(up, 6.5f * 2.5f + 1e-2f);
@@ -207,6 +208,13 @@ TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
         EXPECT_LE(v.z, 3.5f * 1.0f + 1e-2f);
         weakest = std::min(weakest, up);
         strongest = std::max(strongest, up);
+        // Reloaded at the 30th step counted from the throw, as the player's thrower is.
+        run.steps(28);
+        ASSERT_EQ(run.emc->isCheck, 2);
+        run.step();
+        ASSERT_EQ(run.emc->isCheck, 0);
+        ASSERT_NE(run.emc->temp.get(), axe);
+        ASSERT_EQ(run.emc->temp->parent(), run.find("Hand"));
     }
     // The draws spread over their ranges rather than sitting on one value.
     EXPECT_LT(shortest, 20);
