@@ -182,7 +182,7 @@ struct EnemyThrower : BattleWorld {
 // The countdown and the throw's strength, drawn afresh for many seeds.
 TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
     int shortest = 1000, longest = 0;
-    float weakest = 1e9f, strongest = 0.0f;
+    float weakest = 1e9f, strongest = 0.0f, slowest = 1e9f, fastest = 0.0f;
     for (std::uint64_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         EnemyThrower run(seed);
@@ -208,6 +208,8 @@ TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
         EXPECT_LE(v.z, 3.5f * 1.0f + 1e-2f);
         weakest = std::min(weakest, up);
         strongest = std::max(strongest, up);
+        slowest = std::min(slowest, v.z);
+        fastest = std::max(fastest, v.z);
         // Reloaded at the 30th step counted from the throw, as the player's thrower is.
         run.steps(28);
         ASSERT_EQ(run.emc->isCheck, 2);
@@ -221,6 +223,8 @@ TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
     EXPECT_GT(longest, 95);
     EXPECT_LT(weakest, 5.0f);
     EXPECT_GT(strongest, 14.0f);
+    EXPECT_LT(slowest, 2.0f);
+    EXPECT_GT(fastest, 3.3f);
 }
 
 TEST(EnemyThrowerTest, TheCountdownRunsOnWhileTravellingAndItsRequestWaitsForTheArrival) {
