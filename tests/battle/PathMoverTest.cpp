@@ -102,11 +102,28 @@ TEST_F(PlayerThrowerTest, ThrowFliesFromTheThrowersLineAndReloadsAtTheThirtiethS
 
 TEST_F(PlayerThrowerTest, BobsUpToFourThenArcsToThePointAndBobsAboveIt) {
     float low = 1e9f, high = -1e9f;
+    int rising = 0, falling = 0;
+    float previous = thrower->position().y;
     for (int i = 0; i < 170; ++i) {
+        // upSpeed: ten times the rise since the step before, 1 while it sinks. The step sees
+        // the height the bobbing set at the end of the frame before.
+        const float before = thrower->position().y;
         step();
+        const float rise = before - previous;
+        previous = before;
+        EXPECT_EQ(pmc->prePos, before);
+        if (i > 0 && rise > 0.0f) {
+            EXPECT_NEAR(pmc->upSpeed, 10.0f * rise, 1e-4f) << i;
+            ++rising;
+        } else if (i > 0 && rise < 0.0f) {
+            EXPECT_EQ(pmc->upSpeed, 1.0f) << i;
+            ++falling;
+        }
         low = std::min(low, thrower->position().y);
         high = std::max(high, thrower->position().y);
     }
+    EXPECT_GT(rising, 30);
+    EXPECT_GT(falling, 30);
     EXPECT_NEAR(low, 1.0f, 0.05f);
     EXPECT_NEAR(high, 4.0f, 0.05f);
     EXPECT_GE(low, 1.0f - 1e-4f);
