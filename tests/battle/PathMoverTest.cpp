@@ -2,6 +2,7 @@
 
 #include "BattleFixture.h"
 
+#include "battle/AxeController.h"
 #include "battle/ChaserController.h"
 #include "battle/EnemyMoveController.h"
 #include "battle/PlayerMoveController.h"
@@ -76,6 +77,7 @@ TEST_F(PlayerThrowerTest, ThrowFliesFromTheThrowersLineAndReloadsAtTheThirtiethS
     ASSERT_EQ(axe->parent(), nullptr);
     EXPECT_TRUE(throwing());
     EXPECT_EQ(axe->getComponent<game::WeaponController>()->isFire, 1);
+    EXPECT_EQ(axe->getComponentInSubtree<game::AxeController>()->isFire, 1) << "the blade spins";
     // The hand is half a unit aside; the axe starts on the thrower's x, pushed up and on.
     EXPECT_NEAR(axe->position().x, 3.0f, 1e-4f);
     const Vec3 v = axe->getComponent<engine::RigidBody>()->velocity();
