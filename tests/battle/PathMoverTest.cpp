@@ -105,6 +105,7 @@ TEST_F(PlayerThrowerTest, ThrowFliesFromTheThrowersLineAndReloadsAtTheThirtiethS
 TEST_F(PlayerThrowerTest, BobsUpToFourThenArcsToThePointAndBobsAboveIt) {
     float low = 1e9f, high = -1e9f;
     int rising = 0, falling = 0;
+    std::vector<int> tops; // the steps after which it stood at its top
     float previous = thrower->position().y;
     for (int i = 0; i < 170; ++i) {
         // upSpeed: ten times the rise since the step before, 1 while it sinks. The step sees
@@ -123,9 +124,14 @@ TEST_F(PlayerThrowerTest, BobsUpToFourThenArcsToThePointAndBobsAboveIt) {
         }
         low = std::min(low, thrower->position().y);
         high = std::max(high, thrower->position().y);
+        if (rise > 0.0f && thrower->position().y < before) tops.push_back(i);
     }
     EXPECT_GT(rising, 30);
     EXPECT_GT(falling, 30);
+    // Up in 0.85 s, down in 0.85 s: a top every 85 steps, the first 0.85 s after the start.
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_NEAR(tops[0], 42, 1);
+    EXPECT_EQ(tops[1] - tops[0], 85);
     EXPECT_NEAR(low, 1.0f, 0.05f);
     EXPECT_NEAR(high, 4.0f, 0.05f);
     EXPECT_GE(low, 1.0f - 1e-4f);
