@@ -4,6 +4,7 @@
 #include "app/Display.h"
 #include "app/InputRecording.h"
 #include "app/Outputs.h"
+#include "app/SoundLog.h"
 #include "app/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -61,6 +62,12 @@ private:
 };
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+// Where a window is heard from: a browser refuses sound until the player first touches the page.
+#ifdef __EMSCRIPTEN__
+constexpr auto kWindowSound = engine::Audio::DeviceUse::AtFirstTouch;
+#else
+constexpr auto kWindowSound = engine::Audio::DeviceUse::Now;
+#endif
 // A stall (a dragged window, a debugger) must not turn into a burst of catch-up steps.
 constexpr float kLongestFrame = 0.1f;
 
@@ -145,6 +152,8 @@ int run(const std::vector<std::string>& args) {
             return 2;
         }
     }
+    // Made before the runtime, so that it outlives every sound the runtime could start.
+    std::unique_ptr<SoundLog> soundLog;
     engine::Runtime runtime(options);
     error = runtime.loadSceneNow(cl.scene);
     if (!error.empty()) {
@@ -183,8 +192,24 @@ int run(const std::vector<std::string>& args) {
             [&](const engine::InputEvent& event) { recording->add(runtime.time().frameCount, event); });
     }
 
-    if (display.windowed()) runWindowed(cl, runtime, display, script);
-    else runHeadless(cl, runtime, display, script);
+    if (!cl.soundLogFile.empty()) {
+        soundLog = std::make_unique<SoundLog>();
+        if (!soundLog->open(cl.soundLogFile, error)) {
+            std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+            return 1;
+        }
+        runtime.audio().setStartListener([&](const std::string& clip, const engine::VoiceSettings&) {
+            soundLog->add(runtime.time().stepCount, clip);
+        });
+    }
+
+    if (display.windowed()) {
+        // Only a window is heard: headless runs open no sound device.
+        runtime.audio().setDeviceUse(kWindowSound);
+        runWindowed(cl, runtime, display, script);
+    } else {
+        runHeadless(cl, runtime, display, script);
+    }
     if (trace)
         for (const std::string& message : trace->unmatched()) std::fprintf(stderr, "ragtap: %s\n", message.c_str());
 
@@ -195,6 +220,10 @@ int run(const std::vector<std::string>& args) {
     if (recording && !recording->save(" --scene " + cl.scene + " --seed " + std::to_string(cl.seed) + " --frames " +
                                           std::to_string(runtime.time().frameCount),
                                       error)) {
+        std::fprintf(stderr, "ragtap: %s\n", error.c_str());
+        status = 1;
+    }
+    if (soundLog && !soundLog->save(error)) {
         std::fprintf(stderr, "ragtap: %s\n", error.c_str());
         status = 1;
     }

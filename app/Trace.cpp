@@ -29,9 +29,13 @@ std::size_t countNamed(const engine::Scene& scene, const std::string& name) {
 Trace::Trace(const std::string& file, std::vector<std::string> watch, std::string& error) : out_(file) {
     if (!out_) error = "cannot write the trace file " + file;
     for (const std::string& w : watch) {
+        if (w.size() > 1 && w.back() == '*') {
+            watch_.push_back({w.substr(0, w.size() - 1), {}, false, true});
+            continue;
+        }
         const auto dot = w.find('.');
         const std::string node = w.substr(0, dot);
-        auto it = std::find_if(watch_.begin(), watch_.end(), [&](const Watch& x) { return x.node == node; });
+        auto it = std::find_if(watch_.begin(), watch_.end(), [&](const Watch& x) { return x.node == node && !x.counted; });
         if (it == watch_.end()) {
             watch_.push_back({node, {}});
             it = watch_.end() - 1;
@@ -50,13 +54,19 @@ void Trace::write(engine::Runtime& runtime, long long step) {
     traced_ = true;
     if (engine::Scene* scene = runtime.scene()) {
         for (Watch& w : watch_) {
+            if (w.counted) {
+                const std::size_t count = countNamed(*scene, w.node);
+                w.seen = w.seen || count > 0;
+                objects[w.node + "*"] = nlohmann::ordered_json{{"count", count}};
+                continue;
+            }
             engine::Node* n = scene->findIncludingInactive(w.node);
             if (!n) continue;
             w.seen = true;
             const auto p = n->position();
             const auto r = n->rotation();
             nlohmann::ordered_json entry{{"pos", {p.x, p.y, p.z}}, {"rot", {r.x, r.y, r.z, r.w}},
-                                         {"active", n->isActive()}, {"count", countNamed(*scene, w.node)}};
+                                         {"active", n->isActive()}};
             for (Watched& component : w.components)
                 for (const auto& c : n->components())
                     if (!c->isDestroyed() && component.type == c->typeName()) {
@@ -76,7 +86,7 @@ std::vector<std::string> Trace::unmatched() const {
     if (!traced_) return out;
     for (const Watch& w : watch_) {
         if (!w.seen) {
-            out.push_back("--watch " + w.node + ": no node of that name in any traced step");
+            out.push_back("--watch " + w.node + (w.counted ? "*" : "") + ": no node of that name in any traced step");
             continue;
         }
         for (const Watched& c : w.components)

@@ -11,11 +11,12 @@ class Runtime;
 namespace app {
 
 // After every physics step, one JSON line:
-//   {"step":N,"objects":{"A":{"pos":[x,y,z],"rot":[x,y,z,w],"active":true,"count":1},...}}
+//   {"step":N,"objects":{"A":{"pos":[x,y,z],"rot":[x,y,z,w],"active":true},...}}
 // for the watched node names (the first node of that name, searched afresh each step,
-// inactive ones included; absent nodes are left out; "count" says how many nodes have the
-// name, as copies of a resource do). A watch "A.Component" adds that component's fields to
-// A's entry under the component's name.
+// inactive ones included; absent nodes are left out). A watch "A.Component" adds that
+// component's fields to A's entry under the component's name. A watch "A*" adds the entry
+// "A*": {"count": N}, the number of nodes named A (inactive ones included), as the copies
+// of a resource are: 0 included.
 class Trace {
 public:
     Trace(const std::string& file, std::vector<std::string> watch, std::string& error);
@@ -35,6 +36,7 @@ private:
         std::string node;
         std::vector<Watched> components;
         bool seen = false;
+        bool counted = false; // "A*": only how many there are
     };
     bool traced_ = false;
     std::ofstream out_;

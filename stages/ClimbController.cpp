@@ -1,5 +1,6 @@
 #include "stages/ClimbController.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/camera/ImpulseSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -163,6 +164,7 @@ void ClimbController::launch() {
     if (bod) {
         bod->addForce(movementInput * kLaunchImpulse, engine::PushKind::Impulse);
         bod->addForce(kLift, engine::PushKind::Impulse);
+        engine::playSound(scene(), "Throw", bod->node().position());
     }
     isCheck = kFlying;
 }

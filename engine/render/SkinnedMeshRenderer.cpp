@@ -17,24 +17,34 @@ void SkinnedMeshRenderer::fields(FieldVisitor& v) {
     v.field("thickness", thickness);
 }
 
-std::vector<SkinnedMeshRenderer::Segment> SkinnedMeshRenderer::segments() const {
-    std::vector<const Node*> live;
-    for (const auto& b : bones)
-        if (const Node* n = b.get(); n && n->isActive()) live.push_back(n);
-    std::vector<Segment> out;
-    for (const Node* n : live) {
-        out.push_back({n->position(), n->position()});
-        const Node* parent = n->parent();
-        if (parent && std::find(live.begin(), live.end(), parent) != live.end())
-            out.push_back({parent->position(), n->position()});
-    }
-    return out;
+bool SkinnedMeshRenderer::isLiveBone(const Node* n) const {
+    return n && n->isActive() &&
+           std::any_of(bones.begin(), bones.end(), [&](const Ref<Node>& b) { return b.get() == n; });
 }
 
+void SkinnedMeshRenderer::appendSegments(std::vector<Segment>& out) const {
+    for (const auto& b : bones) {
+        const Node* n = b.get();
+        if (!n || !n->isActive()) continue;
+        out.push_back({n->position(), n->position()});
+        if (isLiveBone(n->parent())) out.push_back({n->parent()->position(), n->position()});
+    }
+}
+
+// Every end of a limb is a live bone, so the live bones bound the whole body.
 bool SkinnedMeshRenderer::worldBounds(Bounds& out) const {
-    std::vector<common::Vec3> ends;
-    for (const Segment& s : segments()) ends.insert(ends.end(), {s.from, s.to});
-    return boundsAround(ends, thickness, out);
+    bool any = false;
+    for (const auto& b : bones) {
+        const Node* n = b.get();
+        if (!n || !n->isActive()) continue;
+        if (!any) out = {n->position(), n->position()};
+        else out.encapsulate(n->position());
+        any = true;
+    }
+    if (!any) return false;
+    out.min -= {thickness, thickness, thickness};
+    out.max += {thickness, thickness, thickness};
+    return true;
 }
 
 } // namespace engine

@@ -65,7 +65,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     const fs::path trace = dir / "trace.jsonl";
     const fs::path log = dir / "log.txt";
     const RagtapRun run = play({"--scene", "plain", "--frames", "60", "--trace", trace.string(), "--watch",
-                                "Ball,Shadow,Nobody,Floor.MeshHolder,Nobody,Ball.NoSuchPart", "--log", log.string()},
+                                "Ball,Shadow,Nobody,Floor.MeshHolder,Nobody,Ball.NoSuchPart,Shadow*,Nobody*", "--log", log.string()},
                                {{"RAGTAP_ASSETS", kTestAssets}});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto traced = lines(readFile(trace));
@@ -77,8 +77,9 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
         EXPECT_FALSE(objects.contains("Nobody"));
         ASSERT_TRUE(objects.contains("Shadow"));
         EXPECT_EQ(objects["Shadow"]["pos"], nlohmann::json::parse("[1.0, 0.0, 3.0]")) << "the first of that name";
-        EXPECT_EQ(objects["Shadow"]["count"], 2) << "an inactive one counts too";
-        EXPECT_EQ(objects["Ball"]["count"], 1);
+        EXPECT_EQ(objects["Shadow*"], nlohmann::json::parse(R"({"count": 2})")) << "an inactive one counts too";
+        EXPECT_EQ(objects["Nobody*"], nlohmann::json::parse(R"({"count": 0})"));
+        EXPECT_FALSE(objects["Ball"].contains("count")) << "a plain watch keeps the contract's entry";
         EXPECT_EQ(objects["Ball"]["rot"], nlohmann::json::parse("[0.0, 0.0, 0.0, 1.0]"));
         EXPECT_EQ(objects["Ball"]["active"], true);
         EXPECT_EQ(objects["Floor"]["MeshHolder"]["mesh"], "plane");
@@ -90,7 +91,8 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
     // Each watch that found nothing is named once, whatever the number of steps.
     EXPECT_EQ(run.errLines(), (std::vector<std::string>{
                                   "ragtap: --watch Ball.NoSuchPart: 'Ball' never had a NoSuchPart",
-                                  "ragtap: --watch Nobody: no node of that name in any traced step"}));
+                                  "ragtap: --watch Nobody: no node of that name in any traced step",
+                                  "ragtap: --watch Nobody*: no node of that name in any traced step"}));
 }
 
 TEST_F(Scenario, QuietLeavesOutTheTraceLinesAndKeepsEveryOtherLine) {

@@ -12,17 +12,15 @@ namespace {
 using common::Vec3;
 using stage_test::PlayThrough;
 
-// "Bullet" is watched for its count: every shot is a copy of the resource and keeps its name.
-int shotsAt(const PlayThrough& run, int step) {
-    return run.has(step, "Bullet") ? run.steps[step - 1]["objects"]["Bullet"]["count"].get<int>() : 0;
-}
+// "Bullet*" counts the shots: every shot is a copy of the resource and keeps its name.
+int shotsAt(const PlayThrough& run, int step) { return run.steps[step - 1]["objects"]["Bullet*"]["count"].get<int>(); }
 int sphereCheck(const PlayThrough& run, int step) { return run.field(step, "FireSphere", "FireSphere", "check").get<int>(); }
 int down(const PlayThrough& run, int step) { return run.field(step, "Tally", "TargetTally", "down").get<int>(); }
 
 TEST(FireSphereScenario, AHoldFiresAStrongShotInItsFirstStepAndOneEveryTenStepsAfter) {
     // Down at frame 30 and held, then lifted at frame 110.
     const PlayThrough run = stage_test::playStage("fire_sphere", "30 down 540 400\n110 up\n", 140,
-                                                  "Bullet,FireSphere.FireSphere,Tally.TargetTally");
+                                                  "Bullet,Bullet*,FireSphere.FireSphere,Tally.TargetTally");
     ASSERT_EQ(run.status, 0) << run.err;
     int first = 0;
     while (first < static_cast<int>(run.steps.size()) && shotsAt(run, first + 1) == 0) ++first;
