@@ -73,7 +73,9 @@ TEST_F(CanvasLineTest, PairsFollowTheNextSegmentThroughTurnsAndStandstills) {
     frame(rt);
     const float d = std::sqrt(0.5f);
     expectDrawn({{-d, -d}, {d, d}, {10 + d, d}, {10 - d, -d}, {-d, -d}, {d, d}, {-d, -d}, {d, d}});
-    EXPECT_EQ(line->mesh().indices().size(), 18u);
+    // Two triangles a segment, each segment's quad on its own two pairs.
+    EXPECT_EQ(line->mesh().indices(),
+              (std::vector<std::uint32_t>{0, 1, 3, 3, 2, 0, 2, 3, 5, 5, 4, 2, 4, 5, 7, 7, 6, 4}));
 }
 
 TEST_F(CanvasLineTest, ANewWidthShowsOnlyAtTheNextRebuild) {
