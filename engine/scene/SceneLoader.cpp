@@ -743,9 +743,13 @@ TemplateLoad loadTemplate(const std::string& name, int rootDepth) {
     }
     std::string text = readFile(path->string(), load.error);
     if (!load.error.empty()) return load;
+    // Off the chain again however the build ends.
+    struct Link {
+        std::vector<std::string>& chain;
+        ~Link() { chain.pop_back(); }
+    } link{chain};
     chain.push_back(name);
     Built built = buildFromText(text, path->string(), name, nullptr, rootDepth);
-    chain.pop_back();
     if (built.fault) {
         load.inFile = true;
         load.fault = std::move(*built.fault);

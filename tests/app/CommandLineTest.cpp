@@ -74,13 +74,14 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
 TEST(CommandLine, EveryFileTheRunWritesIsAnOutputToCheck) {
     std::string error;
     auto cl = CommandLine::parse({"--trace", "t.jsonl", "--watch", "A", "--log", "l.txt", "--screenshot", "s.png",
-                                  "--record", "r.txt"},
+                                  "--record", "r.txt", "--sound-log", "sounds.txt"},
                                  error);
     ASSERT_TRUE(cl) << error;
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const app::OutputFile& f : cl->outputs()) outputs.emplace_back(f.option, f.path);
     EXPECT_EQ(outputs, (std::vector<std::pair<std::string, std::string>>{
-                           {"--trace", "t.jsonl"}, {"--log", "l.txt"}, {"--screenshot", "s.png"}, {"--record", "r.txt"}}));
+                           {"--trace", "t.jsonl"}, {"--log", "l.txt"}, {"--screenshot", "s.png"}, {"--record", "r.txt"},
+                           {"--sound-log", "sounds.txt"}}));
     EXPECT_TRUE(CommandLine::parse({}, error)->outputs().empty());
 }
 

@@ -194,6 +194,10 @@ TEST_F(Scenario, EveryOutputThatCannotBeWrittenEndsWithStatusOneAndALineNamingIt
     }
     EXPECT_TRUE(fs::is_symlink(dir / "full.png")) << "a failed screenshot removes nothing";
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    // A device takes any number of outputs.
+    const RagtapRun run = play({"--frames", "5", "--trace", "/dev/null", "--watch", "Menu", "--log", "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST_F(Scenario, AClearOrAnEventThatCannotBeStoredEndsWithStatusOneAndTheOldFilesStay) {

@@ -3,6 +3,7 @@
 // for the sound card).
 
 #include "app/RunRagtap.h"
+#include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,13 +24,7 @@ constexpr const char* kThrowTheTire = "0 down 540 400\n1 move 540 437.5\n20 up\n
 
 class SoundScenario : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::path(testing::TempDir()) / ("ragtap_sound_" + test);
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
     fs::path script(const char* name, const char* text) {
         std::ofstream(dir / name) << text;
@@ -59,7 +54,8 @@ protected:
     }
     nlohmann::json prefs() { return nlohmann::json::parse(readFile(dir / "data" / "prefs.json"), nullptr, false); }
 
-    fs::path dir;
+    testing_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
 };
 
 TEST_F(SoundScenario, TheSoundLogListsEverySoundStartedAsStepAndClip) {

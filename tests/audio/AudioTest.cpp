@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "scene/TestAssets.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,10 @@ protected:
     void SetUp() override {
         TestAssets::SetUp();
         engine::SoundClips::clear();
-        dir = fs::path(testing::TempDir()) / ("ragtap_audio_" + std::to_string(::getpid()) + "_" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
     }
     void TearDown() override {
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
-        fs::remove_all(dir);
         engine::SoundClips::clear();
         TestAssets::TearDown();
     }
@@ -63,7 +59,8 @@ protected:
         return nlohmann::json::parse(in, nullptr, false);
     }
 
-    fs::path dir;
+    testing_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
     std::vector<std::string> heard;
 };
 

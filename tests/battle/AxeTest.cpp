@@ -74,17 +74,17 @@ TEST_F(AxeTest, FlyingAxeThatTouchesNothingIsGoneAtItsFiveHundredthFlyingStep) {
     engine::Ref<engine::Node> bladeRef(&blade(axe)->node());
     // Held for long, it keeps its whole flight time, does not turn and shows no trail.
     steps(700);
-    EXPECT_EQ(blade(axe)->life, AxeController::kFlightSteps);
+    EXPECT_EQ(blade(axe)->life, 500);
     EXPECT_TRUE(bladeTurned(axe, 0));
     EXPECT_FALSE(trailShown(axe));
 
     throwAxe(axe, false);
     step();
     EXPECT_TRUE(trailShown(axe));
-    steps(AxeController::kFlightSteps - 2);
+    steps(498);
     ASSERT_TRUE(axeRef);
     EXPECT_EQ(blade(axe)->life, 1);
-    EXPECT_TRUE(bladeTurned(axe, 10.0f * (AxeController::kFlightSteps - 1)));
+    EXPECT_TRUE(bladeTurned(axe, 10.0f * 499));
     step();
     EXPECT_FALSE(axeRef);
     EXPECT_FALSE(bladeRef);
@@ -130,8 +130,8 @@ TEST_F(AxeTest, HitOutStopsSpinAndFlightTimeButKeepsTheTrail) {
     throwAxe(axe, false);
     steps(5);
     axe->getComponent<WeaponController>()->HitOut();
-    steps(AxeController::kFlightSteps);
-    EXPECT_EQ(blade(axe)->life, AxeController::kFlightSteps - 5);
+    steps(500);
+    EXPECT_EQ(blade(axe)->life, 495);
     EXPECT_TRUE(bladeTurned(axe, 50.0f));
     EXPECT_TRUE(trailShown(axe));
 }
@@ -140,7 +140,7 @@ TEST_F(AxeTest, BulletControllerRemovesItsObjectAtItsThreeHundredthStep) {
     engine::Node* shot = scene().createNode("Shot");
     shot->addComponent<game::BulletController>();
     engine::Ref<engine::Node> ref(shot);
-    steps(game::BulletController::kLifeSteps - 1);
+    steps(299);
     EXPECT_TRUE(ref);
     step();
     EXPECT_FALSE(ref);

@@ -13,6 +13,7 @@
 #include "stages/DesBanana.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -177,6 +178,8 @@ TEST_F(KnockOverTest, FigureIsPushedBackOnceHoweverOftenTranpReachesIt) {
 
 TEST(KnockOverPlacement, ShiftsWithinItsRangeOrLeavesOneFigureInFiveOut) {
     int removed = 0;
+    float widestZ = 0.0f, widestX = 0.0f;
+    std::set<std::int32_t> kept;
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(seed);
         BattleWorld world(seed);
@@ -192,9 +195,16 @@ TEST(KnockOverPlacement, ShiftsWithinItsRangeOrLeavesOneFigureInFiveOut) {
         EXPECT_LE(std::fabs(ec->rando), 4.5f);
         EXPECT_LE(std::fabs(ec->randox), 1.5f);
         EXPECT_EQ(figure->position(), (Vec3{ec->randox, 0, ec->rando}));
+        widestZ = std::max(widestZ, std::fabs(ec->rando));
+        widestX = std::max(widestX, std::fabs(ec->randox));
+        kept.insert(ec->rs);
     }
     EXPECT_GT(removed, 3);
     EXPECT_LT(removed, 25);
+    // The draws reach out to the ends of their ranges: +-4.5 in z, +-1.5 in x, 0..3 kept.
+    EXPECT_GT(widestZ, 4.0f);
+    EXPECT_GT(widestX, 1.3f);
+    EXPECT_EQ(kept, (std::set<std::int32_t>{0, 1, 2, 3}));
 }
 
 } // namespace

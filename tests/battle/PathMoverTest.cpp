@@ -2,6 +2,7 @@
 
 #include "BattleFixture.h"
 
+#include "battle/AxeController.h"
 #include "battle/ChaserController.h"
 #include "battle/EnemyMoveController.h"
 #include "battle/PlayerMoveController.h"
@@ -76,6 +77,7 @@ TEST_F(PlayerThrowerTest, ThrowFliesFromTheThrowersLineAndReloadsAtTheThirtiethS
     ASSERT_EQ(axe->parent(), nullptr);
     EXPECT_TRUE(throwing());
     EXPECT_EQ(axe->getComponent<game::WeaponController>()->isFire, 1);
+    EXPECT_EQ(axe->getComponentInSubtree<game::AxeController>()->isFire, 1) << "the blade spins";
     // The hand is half a unit aside; the axe starts on the thrower's x, pushed up and on.
     EXPECT_NEAR(axe->position().x, 3.0f, 1e-4f);
     const Vec3 v = axe->getComponent<engine::RigidBody>()->velocity();
@@ -102,11 +104,34 @@ TEST_F(PlayerThrowerTest, ThrowFliesFromTheThrowersLineAndReloadsAtTheThirtiethS
 
 TEST_F(PlayerThrowerTest, BobsUpToFourThenArcsToThePointAndBobsAboveIt) {
     float low = 1e9f, high = -1e9f;
+    int rising = 0, falling = 0;
+    std::vector<int> tops; // the steps after which it stood at its top
+    float previous = thrower->position().y;
     for (int i = 0; i < 170; ++i) {
+        // upSpeed: ten times the rise since the step before, 1 while it sinks. The step sees
+        // the height the bobbing set at the end of the frame before.
+        const float before = thrower->position().y;
         step();
+        const float rise = before - previous;
+        previous = before;
+        EXPECT_EQ(pmc->prePos, before);
+        if (i > 0 && rise > 0.0f) {
+            EXPECT_NEAR(pmc->upSpeed, 10.0f * rise, 1e-4f) << i;
+            ++rising;
+        } else if (i > 0 && rise < 0.0f) {
+            EXPECT_EQ(pmc->upSpeed, 1.0f) << i;
+            ++falling;
+        }
         low = std::min(low, thrower->position().y);
         high = std::max(high, thrower->position().y);
+        if (rise > 0.0f && thrower->position().y < before) tops.push_back(i);
     }
+    EXPECT_GT(rising, 30);
+    EXPECT_GT(falling, 30);
+    // Up in 0.85 s, down in 0.85 s: a top every 85 steps, the first 0.85 s after the start.
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_NEAR(tops[0], 42, 1);
+    EXPECT_EQ(tops[1] - tops[0], 85);
     EXPECT_NEAR(low, 1.0f, 0.05f);
     EXPECT_NEAR(high, 4.0f, 0.05f);
     EXPECT_GE(low, 1.0f - 1e-4f);
@@ -182,7 +207,7 @@ struct EnemyThrower : BattleWorld {
 // The countdown and the throw's strength, drawn afresh for many seeds.
 TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
     int shortest = 1000, longest = 0;
-    float weakest = 1e9f, strongest = 0.0f;
+    float weakest = 1e9f, strongest = 0.0f, slowest = 1e9f, fastest = 0.0f;
     for (std::uint64_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         EnemyThrower run(seed);
@@ -200,6 +225,7 @@ TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
         ASSERT_GE(run.emc->bufferx, 10);
         ASSERT_LE(run.emc->bufferx, 104);
         const Vec3 v = axe->getComponent<engine::RigidBody>()->velocity();
+        EXPECT_NEAR(v.x, 0.0f, 1e-3f) << "up and forward in world axes only";
         const float up = v.y + kGravityPerStep;
         EXPECT_GE(up, 6.5f * 0.5f - 1e-2f);
         EXPECT_LE(up, 6.5f * 2.5f + 1e-2f);
@@ -207,12 +233,23 @@ TEST(EnemyThrowerTest, CountdownAndImpulsesStayWithinTheirRanges) {
         EXPECT_LE(v.z, 3.5f * 1.0f + 1e-2f);
         weakest = std::min(weakest, up);
         strongest = std::max(strongest, up);
+        slowest = std::min(slowest, v.z);
+        fastest = std::max(fastest, v.z);
+        // Reloaded at the 30th step counted from the throw, as the player's thrower is.
+        run.steps(28);
+        ASSERT_EQ(run.emc->isCheck, 2);
+        run.step();
+        ASSERT_EQ(run.emc->isCheck, 0);
+        ASSERT_NE(run.emc->temp.get(), axe);
+        ASSERT_EQ(run.emc->temp->parent(), run.find("Hand"));
     }
     // The draws spread over their ranges rather than sitting on one value.
     EXPECT_LT(shortest, 20);
     EXPECT_GT(longest, 95);
     EXPECT_LT(weakest, 5.0f);
     EXPECT_GT(strongest, 14.0f);
+    EXPECT_LT(slowest, 2.0f);
+    EXPECT_GT(fastest, 3.3f);
 }
 
 TEST(EnemyThrowerTest, TheCountdownRunsOnWhileTravellingAndItsRequestWaitsForTheArrival) {

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +95,16 @@ TEST_F(Files, DevicesAndPipesAreWrittenStraightAndFoldersRefused) {
     fs::create_directories(scratch / "folder" / "inside");
     EXPECT_EQ(replaceFile(scratch / "folder", "x"), "not a file");
     EXPECT_TRUE(fs::exists(scratch / "folder" / "inside"));
+
+    // A name the system gives an open file (/dev/stdout sent to a file is one) writes into
+    // that open file, not into a new one put in its place.
+    const int fd = ::open((scratch / "out.txt").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(replaceFile("/proc/self/fd/" + std::to_string(fd), "through"), "");
+    char got[16] = {};
+    EXPECT_EQ(::pread(fd, got, sizeof got, 0), 7);
+    EXPECT_EQ(std::string(got), "through");
+    ::close(fd);
 }
 
 TEST_F(Files, WhetherAFileCanBeReplacedIsFoundWithoutTouchingIt) {

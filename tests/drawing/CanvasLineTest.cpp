@@ -35,6 +35,7 @@ protected:
         for (std::size_t i = 0; i < want.size(); ++i) {
             EXPECT_NEAR(got[i].x, want[i].x, 1e-3f) << "vertex " << i;
             EXPECT_NEAR(got[i].y, want[i].y, 1e-3f) << "vertex " << i;
+            EXPECT_EQ(line->mesh().vertices()[i].position.z, 0.0f) << "vertex " << i << " lies in the canvas";
         }
     }
 
@@ -43,6 +44,12 @@ protected:
 };
 
 TEST_F(CanvasLineTest, TwoPointsMakeOneSlantedQuadInTheLinesColour) {
+    // 20 wide unless told otherwise: each vertex 10 from its point, at 45 degrees.
+    line->SetPositions({{0, 0}, {10, 0}});
+    frame(rt);
+    const float d = 10.0f * std::sqrt(0.5f);
+    expectDrawn({{-d, -d}, {d, d}, {10 - d, -d}, {10 + d, d}});
+
     line->SetColor({1.0f, 0.5f, 0.0f, 1.0f});
     line->SetWidth(2.0f);
     line->SetPositions({{0, 0}, {10, 0}});
@@ -73,7 +80,9 @@ TEST_F(CanvasLineTest, PairsFollowTheNextSegmentThroughTurnsAndStandstills) {
     frame(rt);
     const float d = std::sqrt(0.5f);
     expectDrawn({{-d, -d}, {d, d}, {10 + d, d}, {10 - d, -d}, {-d, -d}, {d, d}, {-d, -d}, {d, d}});
-    EXPECT_EQ(line->mesh().indices().size(), 18u);
+    // Two triangles a segment, each segment's quad on its own two pairs.
+    EXPECT_EQ(line->mesh().indices(),
+              (std::vector<std::uint32_t>{0, 1, 3, 3, 2, 0, 2, 3, 5, 5, 4, 2, 4, 5, 7, 7, 6, 4}));
 }
 
 TEST_F(CanvasLineTest, ANewWidthShowsOnlyAtTheNextRebuild) {

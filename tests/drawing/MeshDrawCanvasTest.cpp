@@ -135,6 +135,7 @@ TEST_F(MeshDrawCanvasTest, AStrokeBecomesAPreviewLineAndAMeshOnTheBuildersPlane)
     ASSERT_EQ(finish.maker->positions.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_NEAR(finish.maker->positions[i].x, mapped[i].x, 1e-5f);
+        EXPECT_EQ(finish.maker->positions[i].y, 0.0f);
         EXPECT_NEAR(finish.maker->positions[i].z, mapped[i].z, 1e-5f);
     }
     EXPECT_EQ(finish.maker->node().getComponent<engine::MeshHolder>()->mesh->vertices().size(), 12u);

@@ -109,6 +109,7 @@ TEST_F(PlayerControllerTest, EachEndSendsItsEventShowsItselfAndReloadsAfterItsSt
         const common::Vec3 v = scene().find("Body")->getComponent<engine::RigidBody>()->velocity();
         EXPECT_NEAR(v.y, end.hitCamera ? 25.0f : 0.0f, 1e-3f);
         EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(v.z, 0.0f, 1e-3f);
         EXPECT_EQ(scene().system<engine::CameraRig>().isShaking(), end.shakes);
         rt.time().setTimeScale(1.0f);
         EXPECT_EQ(stepsUntilReload(endStep), end.reloadSteps);

@@ -122,7 +122,9 @@ TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchOnceButOnlyTheFirstFails) 
     for (int f = 0; f < 90; ++f) {
         frame(rt);
         for (int i = 0; i < 2; ++i) {
-            const float x = scene().find(i ? "SpikeB" : "SpikeA")->localScale().x;
+            // The punch swells every axis alike: the least of the three stands for all.
+            const common::Vec3 scale = scene().find(i ? "SpikeB" : "SpikeA")->localScale();
+            const float x = std::min({scale.x, scale.y, scale.z});
             largestScale[i] = std::max(largestScale[i], x);
             if (atRest[i] && x != 1.0f) ++swings[i];
             atRest[i] = x == 1.0f;
