@@ -44,13 +44,14 @@ bool pathTaken(const fs::path& p) {
 
 } // namespace
 
-Store::Store(fs::path folder, WrittenHook written) : file_(folder / "prefs.json"), written_(std::move(written)) {
-    // A temporary file is only ever half a write that never finished; the store is the file.
+Store::Store(fs::path folder, WrittenHook written) : file_(folder / "prefs.json"), written_(std::move(written)) { read(); }
+
+// A temporary file is only ever half a write that never finished; the store is the file.
+void Store::removeHalfWrite() {
     const fs::path tmp = withSuffix(file_, ".tmp");
     struct stat st {};
     if (::lstat(tmp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && ::unlink(tmp.c_str()) == 0)
         log("removed " + tmp.string() + ", left by a run that did not finish writing the store");
-    read();
 }
 
 void Store::read() {
@@ -113,14 +114,17 @@ void Store::setInt(const std::string& key, int value) {
 
 fs::path Store::freeAsideName() const {
     fs::path aside = withSuffix(file_, ".bad");
-    for (int n = 2; pathTaken(aside) && n < 1000; ++n) aside = withSuffix(file_, ".bad." + std::to_string(n));
+    for (int n = 2; pathTaken(aside); ++n) {
+        if (n > 999) return {};
+        aside = withSuffix(file_, ".bad." + std::to_string(n));
+    }
     return aside;
 }
 
 // Keeps the file as it was before a write changes what it says.
 bool Store::setAside(const std::string& why) {
     const fs::path aside = freeAsideName();
-    if (const std::string failure = replaceFile(aside, kept_); !failure.empty()) {
+    if (const std::string failure = aside.empty() ? "no name left for it" : replaceFile(aside, kept_); !failure.empty()) {
         readOnly_ = true;
         failed("the store " + file_.string() + " could not be kept as " + aside.string() + " (" + failure +
                "); this run will not write over it");
@@ -145,9 +149,14 @@ void Store::save() {
         failed("cannot write the store " + file_.string() + ": the data folder cannot be made (" + ec.message() + ")");
         return;
     }
+    if (!wrote_) {
+        wrote_ = true;
+        removeHalfWrite();
+    }
     if (corrupt_) {
         const fs::path aside = freeAsideName();
-        fs::rename(file_, aside, ec);
+        if (aside.empty()) ec = std::make_error_code(std::errc::file_exists);
+        else fs::rename(file_, aside, ec);
         if (ec) {
             readOnly_ = true;
             failed("the store " + file_.string() + " could not be moved aside (" + ec.message() +

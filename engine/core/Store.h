@@ -12,7 +12,8 @@ namespace engine {
 // The persisted integer store, kept as JSON in `prefs.json` of the data folder.
 // Every write goes to disk at once, atomically: the new content goes to `prefs.json.tmp`,
 // is flushed and renamed over the old file, so an interrupted write leaves the old values
-// readable; a `prefs.json.tmp` left behind by a run that was killed is removed at the start.
+// readable; a `prefs.json.tmp` left behind by a run that was killed is removed before this
+// run's first write (a run that writes nothing, or is refused, leaves every file alone).
 // What the store does not understand is kept: keys whose values are not 32-bit integers are
 // written back as they were, and before such a value is replaced by setInt, the file as it
 // was is kept aside as `prefs.json.bad` (or `.bad.2`, `.bad.3`... when that name is taken).
@@ -45,7 +46,9 @@ private:
     void unreadable(const std::string& why);
     void failed(const std::string& why);
     bool setAside(const std::string& why);
+    // The next name free for a copy kept aside, or an empty path once `.bad.999` is taken.
     std::filesystem::path freeAsideName() const;
+    void removeHalfWrite();
 
     std::filesystem::path file_;
     WrittenHook written_;
@@ -54,6 +57,7 @@ private:
     std::set<std::string> foreign_;  // keys of kept_ whose values are not 32-bit integers
     bool corrupt_ = false;           // moved aside before the first write
     bool readOnly_ = false;          // never written by this run
+    bool wrote_ = false;             // this run has written the file (or tried to)
     bool allSaved_ = true;
     bool reported_ = false;          // a failed write has been reported
 };

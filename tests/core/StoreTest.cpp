@@ -64,12 +64,13 @@ TEST_F(StoreTest, AnInterruptedWriteLeavesTheOldValueAndIsReportedOnce) {
     EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 
     // A kill between the write and the rename leaves a partial temporary file behind; the
-    // next start removes it, before anything is written.
+    // next run's first write removes it. A run that writes nothing leaves it alone.
     std::ofstream(dir / "prefs.json.tmp") << "{\"SLevel\": 9";
     engine::Store s(dir);
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp"));
     EXPECT_EQ(s.getInt("SLevel", 1), 5);
     s.setInt("SLevel", 7);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
     EXPECT_EQ(engine::Store(dir).getInt("SLevel", 1), 7);
 
     // A link in its place goes, and not what it leads to.
@@ -124,6 +125,20 @@ TEST_F(StoreTest, AWrongTypedLevelIsReportedAndSetAsideBeforeItIsReplaced) {
     EXPECT_FALSE(fs::exists(dir / "prefs.json.bad.3")) << "set aside once, before the first replacement";
     EXPECT_EQ(nlohmann::json::parse(read(dir / "prefs.json")), nlohmann::json::parse(R"({"SLevel": 3, "Other": 3})"));
     EXPECT_TRUE(log.contains("kept as " + (dir / "prefs.json.bad.2").string()));
+}
+
+TEST_F(StoreTest, WithEveryAsideNameTakenNothingKeptIsWrittenOver) {
+    const std::string original = R"({"SLevel": "12"})";
+    write(original);
+    std::ofstream(dir / "prefs.json.bad") << "kept 1";
+    for (int n = 2; n <= 999; ++n) std::ofstream(dir / ("prefs.json.bad." + std::to_string(n))) << "kept " << n;
+    engine::LogCapture log;
+    engine::Store s(dir);
+    s.setInt("SLevel", 2);
+    EXPECT_FALSE(s.allSaved());
+    EXPECT_EQ(read(dir / "prefs.json.bad.999"), "kept 999");
+    EXPECT_EQ(read(dir / "prefs.json"), original) << "the value it did not understand is not replaced";
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.bad.1000"));
 }
 
 TEST_F(StoreTest, ACorruptStoreIsReportedOnceReadAsEmptyAndKeptAside) {
