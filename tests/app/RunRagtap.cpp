@@ -1,28 +1,16 @@
 #include "app/RunRagtap.h"
 
+#include "support/FileText.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> RagtapRun::errLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::vector<std::string> RagtapRun::errLines() const { return testing_support::linesOf(err); }
 
 RagtapRun runRagtap(const std::vector<std::string>& args, const fs::path& workDir,
                     const std::vector<std::pair<std::string, std::string>>& env) {
@@ -56,7 +44,7 @@ RagtapRun runRagtapUnder(const std::vector<std::string>& launcher, const std::ve
     RagtapRun run;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = readFile(outFile);
-    run.err = readFile(errFile);
+    run.out = testing_support::readFile(outFile);
+    run.err = testing_support::readFile(errFile);
     return run;
 }

@@ -22,5 +22,3 @@ RagtapRun runRagtap(const std::vector<std::string>& args, const std::filesystem:
 RagtapRun runRagtapUnder(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
                          const std::filesystem::path& workDir,
                          const std::vector<std::pair<std::string, std::string>>& env = {});
-
-std::string readFile(const std::filesystem::path& p);

@@ -2,6 +2,7 @@
 
 #include "app/RunRagtap.h"
 #include "engine/core/Input.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
@@ -9,11 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::linesOf;
+using testing_support::readFile;
 
 const std::string kTestAssets = std::string(RAGTAP_TEST_DATA) + "/assets";
 
@@ -28,13 +30,6 @@ protected:
     testing_support::ScratchDir scratch;
     fs::path dir = scratch.path();
 };
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 
 TEST_F(Scenario, TheMenuRunsHeadlessAndExitsZero) {
     const RagtapRun run = play({"--scene", "menu", "--frames", "10"});
@@ -53,11 +48,11 @@ TEST_F(Scenario, ASceneThatOpensWithATemplateRunsAndExitsCleanly) {
 TEST_F(Scenario, ListsTheScenes) {
     RagtapRun run = runRagtap({"--list-scenes"}, dir);
     EXPECT_EQ(run.status, 0);
-    const auto names = lines(run.out);
+    const auto names = linesOf(run.out);
     EXPECT_NE(std::find(names.begin(), names.end(), "menu"), names.end()) << run.out;
 
     run = runRagtap({"--list-scenes"}, dir, {{"RAGTAP_ASSETS", kTestAssets}});
-    EXPECT_EQ(lines(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_needs", "bad_type",
+    EXPECT_EQ(linesOf(run.out), (std::vector<std::string>{"bad_component", "bad_field", "bad_json", "bad_needs", "bad_type",
                                                         "half", "plain", "planks", "quick_clear", "second"}));
 }
 
@@ -68,7 +63,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
                                 "Ball,Shadow,Nobody,Floor.MeshHolder,Nobody,Ball.NoSuchPart,Shadow*,Nobody*", "--log", log.string()},
                                {{"RAGTAP_ASSETS", kTestAssets}});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto traced = lines(readFile(trace));
+    const auto traced = linesOf(readFile(trace));
     ASSERT_EQ(traced.size(), 50u);
     for (std::size_t i = 0; i < traced.size(); ++i) {
         const auto j = nlohmann::json::parse(traced[i]);
@@ -85,7 +80,7 @@ TEST_F(Scenario, TracesEveryPhysicsStepOfTheWatchedNodes) {
         EXPECT_EQ(objects["Floor"]["MeshHolder"]["mesh"], "plane");
     }
     EXPECT_EQ(traced[0].substr(0, 44), R"({"step":1,"objects":{"Ball":{"pos":[1.0,2.0,)") << traced[0];
-    const auto logged = lines(readFile(log));
+    const auto logged = linesOf(readFile(log));
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged[0], "0 INFO scene 'plain' loaded");
     // Each watch that found nothing is named once, whatever the number of steps.
@@ -105,7 +100,7 @@ TEST_F(Scenario, QuietLeavesOutTheTraceLinesAndKeepsEveryOtherLine) {
         const RagtapRun run = play(args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "") << "trace lines are for the log file, not for standard error";
-        return lines(readFile(dir / "log.txt"));
+        return linesOf(readFile(dir / "log.txt"));
     };
     const auto full = logOf(false);
     const auto quiet = logOf(true);
@@ -300,7 +295,7 @@ TEST_F(Scenario, ARecordedSessionReplaysToTheSameTraceByteForByte) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string recording = readFile(dir / "rec.txt");
-    EXPECT_EQ(lines(recording).at(0), "# --scene path_battle --seed 5 --frames 300");
+    EXPECT_EQ(linesOf(recording).at(0), "# --scene path_battle --seed 5 --frames 300");
     // Every event as it was fed, the ones that change nothing included.
     const auto played = eventsOf(dir / "taps.txt");
     const auto recorded = eventsOf(dir / "rec.txt");
@@ -315,7 +310,7 @@ TEST_F(Scenario, ARecordedSessionReplaysToTheSameTraceByteForByte) {
     run = play(withCommon({"--input", (dir / "rec.txt").string(), "--trace", (dir / "replayed.jsonl").string()}));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string trace = readFile(dir / "played.jsonl");
-    EXPECT_EQ(lines(trace).size(), 250u);
+    EXPECT_EQ(linesOf(trace).size(), 250u);
     EXPECT_TRUE(trace == readFile(dir / "replayed.jsonl")) << "the replay left the recorded run";
 }
 
@@ -332,7 +327,7 @@ TEST_F(Scenario, AWindowedSessionIsRecordedOnTheHeadlessClock) {
                                    dir, {{"SDL_VIDEODRIVER", "x11"}, {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("running headless"), std::string::npos) << run.err;
-    EXPECT_EQ(lines(readFile(dir / "rec.txt")).at(0), "# --scene path_battle --seed 2 --frames 200");
+    EXPECT_EQ(linesOf(readFile(dir / "rec.txt")).at(0), "# --scene path_battle --seed 2 --frames 200");
     run = play({"--scene", "path_battle", "--frames", "200", "--seed", "2", "--input", (dir / "rec.txt").string(),
                 "--trace", (dir / "replayed.jsonl").string(), "--watch", "Thrower,EnemyThrower,Weapon"});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -3,6 +3,7 @@
 // for the sound card).
 
 #include "app/RunRagtap.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::linesOf;
+using testing_support::readFile;
 
 // The menu's sound switch, in the top right corner (reference pixels, origin bottom left).
 constexpr const char* kTapTheSwitch = "5 down 906 1853\n7 up\n";
@@ -46,12 +49,7 @@ protected:
         all.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string()});
         return runRagtapUnder({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"}, args, dir, all);
     }
-    std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        std::istringstream in(readFile(dir / "sounds.txt"));
-        for (std::string l; std::getline(in, l);) out.push_back(l);
-        return out;
-    }
+    std::vector<std::string> sounds() { return linesOf(readFile(dir / "sounds.txt")); }
     nlohmann::json prefs() { return nlohmann::json::parse(readFile(dir / "data" / "prefs.json"), nullptr, false); }
 
     testing_support::ScratchDir scratch;

@@ -1,6 +1,7 @@
 // The path battle played through the real executable: three taps clear the stage.
 
 #include "app/RunRagtap.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
@@ -8,12 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing_support::linesOf;
+using testing_support::readFile;
 
 class PathBattleScenario : public ::testing::Test {
 protected:
@@ -24,15 +26,7 @@ protected:
 
 std::vector<json> traceLines(const fs::path& file) {
     std::vector<json> out;
-    std::ifstream in(file);
-    for (std::string l; std::getline(in, l);) out.push_back(json::parse(l));
-    return out;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
+    for (const std::string& l : linesOf(readFile(file))) out.push_back(json::parse(l));
     return out;
 }
 
@@ -84,7 +78,7 @@ TEST_F(PathBattleScenario, ThreeTapsKnockTheTargetsDownMoveTheThrowerOnAndClearT
     const json prefs = json::parse(readFile(dir / "data" / "prefs.json"));
     EXPECT_EQ(prefs["SLevel"], 2);
     std::vector<std::string> loads;
-    for (const std::string& l : lines(readFile(log)))
+    for (const std::string& l : linesOf(readFile(log)))
         if (l.find("scene 'path_battle' loaded") != std::string::npos) loads.push_back(l);
     EXPECT_EQ(loads, (std::vector<std::string>{"0 INFO scene 'path_battle' loaded",
                                                std::to_string(clearStep + 119) + " INFO scene 'path_battle' loaded"}));

@@ -1,5 +1,6 @@
 #include "engine/core/Analytics.h"
 #include "engine/core/Log.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <nlohmann/json.hpp>
@@ -12,12 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> linesOf(const fs::path& p) {
-    std::ifstream in(p);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
+using testing_support::linesOf;
+using testing_support::readFile;
 
 TEST(Analytics, AnEventAfterATornLastLineGoesOnALineOfItsOwn) {
     const testing_support::ScratchDir scratch;
@@ -26,7 +23,7 @@ TEST(Analytics, AnEventAfterATornLastLineGoesOnALineOfItsOwn) {
     engine::Analytics analytics(scratch.path());
     analytics.logEvent("Clear_Stage1", 17);
     analytics.logEvent("Start_Stage2", 86);
-    const auto lines = linesOf(scratch / "analytics.jsonl");
+    const auto lines = linesOf(readFile(scratch / "analytics.jsonl"));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "{\"even");
     EXPECT_EQ(nlohmann::json::parse(lines[2]), nlohmann::json::parse(R"({"event": "Clear_Stage1", "step": 17})"));

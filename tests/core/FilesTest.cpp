@@ -1,4 +1,5 @@
 #include "engine/core/Files.h"
+#include "support/FileText.h"
 #include "support/FullDisk.h"
 #include "support/ScratchDir.h"
 
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,14 +19,8 @@ namespace fs = std::filesystem;
 using engine::appendLine;
 using engine::readRegularFile;
 using engine::replaceFile;
+using testing_support::readFile;
 using testing_support::whenTheDiskFills;
-
-std::string contentOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -44,10 +38,10 @@ protected:
 TEST_F(Files, AReplacedFileHoldsAllOfTheNewContentWithItsOldPermissionsAndNothingIsLeftBeside) {
     const fs::path target = scratch / "shot.png";
     EXPECT_EQ(replaceFile(target, "first"), "");
-    EXPECT_EQ(contentOf(target), "first");
+    EXPECT_EQ(readFile(target), "first");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(replaceFile(target, "second"), "");
-    EXPECT_EQ(contentOf(target), "second");
+    EXPECT_EQ(readFile(target), "second");
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"shot.png"});
 
@@ -57,7 +51,7 @@ TEST_F(Files, AReplacedFileHoldsAllOfTheNewContentWithItsOldPermissionsAndNothin
     fs::create_symlink(scratch / "real" / "shot.png", scratch / "link.png");
     EXPECT_EQ(replaceFile(scratch / "link.png", "new"), "");
     EXPECT_TRUE(fs::is_symlink(scratch / "link.png"));
-    EXPECT_EQ(contentOf(scratch / "real" / "shot.png"), "new");
+    EXPECT_EQ(readFile(scratch / "real" / "shot.png"), "new");
 }
 
 TEST_F(Files, AWriteThatCannotFinishLeavesTheOldFileAndRemovesOnlyWhatItMade) {
@@ -65,14 +59,14 @@ TEST_F(Files, AWriteThatCannotFinishLeavesTheOldFileAndRemovesOnlyWhatItMade) {
     std::ofstream(target) << "old";
     EXPECT_TRUE(whenTheDiskFills(100, [&] { return !replaceFile(target, big).empty(); }));
     EXPECT_TRUE(whenTheDiskFills(100, [&] { return !replaceFile(target, big, scratch / "prefs.json.tmp").empty(); }));
-    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"prefs.json"});
 
     // A temporary name that is taken is not written through, nor removed.
     std::ofstream(scratch / "prefs.json.tmp") << "someone's";
     EXPECT_NE(replaceFile(target, "new", scratch / "prefs.json.tmp"), "");
-    EXPECT_EQ(contentOf(scratch / "prefs.json.tmp"), "someone's");
-    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(readFile(scratch / "prefs.json.tmp"), "someone's");
+    EXPECT_EQ(readFile(target), "old");
 }
 
 TEST_F(Files, DevicesAndPipesAreWrittenStraightAndFoldersRefused) {
@@ -85,7 +79,7 @@ TEST_F(Files, DevicesAndPipesAreWrittenStraightAndFoldersRefused) {
 
     ASSERT_EQ(::mkfifo((scratch / "pipe").c_str(), 0600), 0);
     const pid_t reader = fork();
-    if (reader == 0) _exit(contentOf(scratch / "pipe") == "through" ? 0 : 1);
+    if (reader == 0) _exit(readFile(scratch / "pipe") == "through" ? 0 : 1);
     EXPECT_EQ(replaceFile(scratch / "pipe", "through"), "");
     int status = 0;
     ASSERT_EQ(waitpid(reader, &status, 0), reader);
@@ -115,7 +109,7 @@ TEST_F(Files, WhetherAFileCanBeReplacedIsFoundWithoutTouchingIt) {
     EXPECT_EQ(engine::checkReplaceable("/dev/stdout"), "");
     EXPECT_EQ(engine::checkReplaceable(scratch / "folder"), "not a file");
     EXPECT_NE(engine::checkReplaceable(scratch / "missing" / "new.png"), "");
-    EXPECT_EQ(contentOf(scratch / "old.png"), "old");
+    EXPECT_EQ(readFile(scratch / "old.png"), "old");
     EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"folder", "old.png"}));
 }
 
@@ -155,10 +149,10 @@ TEST_F(Files, AnAppendAfterATornLastLineStartsALineOfItsOwn) {
     const fs::path file = scratch / "analytics.jsonl";
     EXPECT_EQ(appendLine(file, "a\n"), "");
     EXPECT_EQ(appendLine(file, "b\n"), "");
-    EXPECT_EQ(contentOf(file), "a\nb\n");
+    EXPECT_EQ(readFile(file), "a\nb\n");
     std::ofstream(file, std::ios::app) << "{\"even";
     EXPECT_EQ(appendLine(file, "c\n"), "");
-    EXPECT_EQ(contentOf(file), "a\nb\n{\"even\nc\n");
+    EXPECT_EQ(readFile(file), "a\nb\n{\"even\nc\n");
     EXPECT_NE(appendLine("/dev/full", "d\n"), "");
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
 #include "render/TestScene.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "app/RunRagtap.h"
 #include "stages/PlayThrough.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace {
 
 using common::Vec3;
 using stage_test::PlayThrough;
+using testing_support::readFile;
 
 constexpr const char* kWatch =
     "Climber,HandR,HandL,PieceChest,Hold0,Hold1,Hold2,Hold3,GoalHold,SpikesBesideHold2,Climber.ClimbController";

@@ -1,8 +1,8 @@
 // A screenshot of the climb in mid-play from the executable: the climber's banana yellow is
 // where its traced body parts are, and nowhere else on the screen.
 
-#include "app/RunRagtap.h"
 #include "render/StageShot.h"
+#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@ namespace {
 using common::Vec3;
 using testing_support::ImagePoint;
 using testing_support::Pixel;
+using testing_support::readFile;
 
 constexpr int kWidth = 540, kHeight = 960;
 

@@ -3,6 +3,7 @@
 #include "app/RunRagtap.h"
 #include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace {
 
 using common::Vec3;
+using testing_support::readFile;
 using stage_test::dragTo;
 using stage_test::playScript;
 using stage_test::playStage;

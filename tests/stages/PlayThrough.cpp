@@ -1,6 +1,7 @@
 #include "stages/PlayThrough.h"
 
 #include "app/RunRagtap.h"
+#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,13 @@
 namespace stage_test {
 
 namespace fs = std::filesystem;
+using testing_support::linesOf;
+using testing_support::readFile;
 
 namespace {
 
 // Keep in step with the "FJ" of the stage scenes.
 constexpr float kJoystickRadius = 150.0f;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 
 } // namespace
 

@@ -6,7 +6,6 @@
 // the command line to play it with ("# --frames 900 --seed 1"). The scripts are found by
 // scanning the folder; each scene needs a row in kStages below.
 
-#include "app/RunRagtap.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Node.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using stage_test::PlayThrough;
 using testing_support::Pixel;
+using testing_support::readFile;
 
 struct Stage {
     const char* scene;
