@@ -2,12 +2,11 @@
 // where its traced body parts are, and nowhere else on the screen.
 
 #include "render/StageShot.h"
-#include "support/FileText.h"
+#include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -15,7 +14,6 @@ namespace {
 using common::Vec3;
 using testing_support::ImagePoint;
 using testing_support::Pixel;
-using testing_support::readFile;
 
 constexpr int kWidth = 540, kHeight = 960;
 
@@ -29,8 +27,7 @@ bool isClimberYellow(const Pixel& p) {
 
 TEST(ClimbScreenshot, MidClimbTheClimbersYellowIsWhereItsBodyIsAndNowhereElse) {
     // Hanging from the second hold while aiming the next leap.
-    const std::string script =
-        readFile(std::filesystem::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / "climb.clear.input");
+    const std::string script = stage_test::readScript("climb", "clear").text;
     const auto shot = testing_support::shootStage(
         "climb", script, 170, "Main Camera,Climber,Head,Pelvis,ArmR,HandR,ArmL,HandL,LegR,FootR,LegL,FootL");
     ASSERT_EQ(shot.status, 0) << shot.err;

@@ -2,12 +2,9 @@
 // shows where the traced figure is, and nowhere else.
 
 #include "render/StageShot.h"
+#include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -19,16 +16,10 @@ constexpr int kWidth = 540, kHeight = 960;
 // (the pillars and the ring lack its green, the trampolines and the sea are blue).
 bool isBananaYellow(const Pixel& p) { return p.r >= 150 && p.g >= 110 && p.b <= 100 && p.g >= p.b + 60; }
 
-std::string clearScript() {
-    std::ifstream in(std::filesystem::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / "jumper.clear.input");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(JumperScreenshot, MidFlightTheBananasYellowShowsWhereTheFigureIs) {
     // In the air between the second and third trampolines, steered right past the pillar.
-    const auto shot = testing_support::shootStage("jumper", clearScript(), 250, "Main Camera,bananax");
+    const auto shot =
+        testing_support::shootStage("jumper", stage_test::readScript("jumper", "clear").text, 250, "Main Camera,bananax");
     ASSERT_EQ(shot.status, 0) << shot.err;
     ASSERT_EQ(shot.image.width, kWidth);
     ASSERT_GT(shot.pos("bananax").z, 10.5f) << "past the second trampoline";

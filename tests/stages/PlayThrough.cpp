@@ -101,24 +101,34 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     return out;
 }
 
-PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
-    const fs::path file = fs::path(RAGTAP_TEST_DATA) / ".." / "playthrough" / (scene + "." + kind + ".input");
-    const std::string script = readFile(file);
-    std::istringstream firstLine(script.substr(0, script.find('\n')));
+fs::path scriptFolder() { return fs::path(RAGTAP_TEST_DATA).parent_path() / "playthrough"; }
+
+fs::path scriptPath(const std::string& scene, const std::string& kind) {
+    return scriptFolder() / (scene + "." + kind + ".input");
+}
+
+ScriptFile readScript(const std::string& scene, const std::string& kind) {
+    const fs::path file = scriptPath(scene, kind);
+    ScriptFile script;
+    script.text = readFile(file);
+    std::istringstream firstLine(script.text.substr(0, script.text.find('\n')));
     std::string word;
     firstLine >> word;
     if (word != "#") throw std::runtime_error(file.string() + ": the first line must be '# ARGS'");
-    int frames = 600;
-    std::vector<std::string> extra;
     while (firstLine >> word) {
         if (word == "--frames") {
-            firstLine >> frames;
+            firstLine >> script.frames;
         } else {
-            extra.push_back(word);
-            if (firstLine >> word) extra.push_back(word);
+            script.extra.push_back(word);
+            if (firstLine >> word) script.extra.push_back(word);
         }
     }
-    return playStage(scene, script, frames, watch, extra);
+    return script;
+}
+
+PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch) {
+    const ScriptFile script = readScript(scene, kind);
+    return playStage(scene, script.text, script.frames, watch, script.extra);
 }
 
 std::string dragTo(long long frame, float h, float v) {

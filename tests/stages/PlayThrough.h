@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,21 @@ struct PlayThrough {
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
                       const std::vector<std::string>& extra = {});
 
-// Plays the shared play-through script tests/playthrough/SCENE.KIND.input ("clear" or
-// "lose"), with the arguments its first line gives ("# --frames 900 --seed 1").
+// The shared play-through scripts: tests/playthrough/SCENE.KIND.input, KIND "clear" or "lose".
+std::filesystem::path scriptFolder();
+std::filesystem::path scriptPath(const std::string& scene, const std::string& kind);
+
+// A script as read from its file, with what its first line ("# --frames 900 --seed 1") says to
+// play it with: the frames (600 when it names none) and the other arguments, in order.
+struct ScriptFile {
+    std::string text;
+    int frames = 600;
+    std::vector<std::string> extra;
+};
+// Throws, naming the file, when the first line is not such a comment.
+ScriptFile readScript(const std::string& scene, const std::string& kind);
+
+// Plays the shared play-through script of the stage with the arguments its first line gives.
 PlayThrough playScript(const std::string& scene, const std::string& kind, const std::string& watch);
 
 // Screen points of the joystick: where the finger goes down, and where a drag to the

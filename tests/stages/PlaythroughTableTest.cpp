@@ -13,14 +13,12 @@
 #include "engine/ui/RectTransform.h"
 #include "render/StageShot.h"
 #include "stages/PlayThrough.h"
-#include "support/FileText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using stage_test::PlayThrough;
 using testing_support::Pixel;
-using testing_support::readFile;
 
 struct Stage {
     const char* scene;
@@ -73,12 +70,11 @@ const Stage* stageOf(const std::string& scene) {
     return nullptr;
 }
 
-fs::path scriptFolder() { return fs::path(RAGTAP_TEST_DATA).parent_path() / "playthrough"; }
-
 struct Script {
     std::string scene;
     bool clears = false;
-    std::string name() const { return scene + (clears ? "_clear" : "_lose"); }
+    std::string kind() const { return clears ? "clear" : "lose"; }
+    std::string name() const { return scene + "_" + kind(); }
 };
 
 void PrintTo(const Script& s, std::ostream* out) { *out << s.name(); }
@@ -86,7 +82,7 @@ void PrintTo(const Script& s, std::ostream* out) { *out << s.name(); }
 std::vector<Script> scripts() {
     std::vector<Script> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(scriptFolder(), ec)) {
+    for (const auto& e : fs::directory_iterator(stage_test::scriptFolder(), ec)) {
         const std::string file = e.path().filename().string();
         for (const auto& [suffix, clears] : {std::pair{".clear.input", true}, std::pair{".lose.input", false}})
             if (file.size() > std::string(suffix).size() && file.ends_with(suffix))
@@ -94,23 +90,6 @@ std::vector<Script> scripts() {
     }
     std::sort(out.begin(), out.end(), [](const Script& a, const Script& b) { return a.name() < b.name(); });
     return out;
-}
-
-fs::path fileOf(const std::string& scene, bool clears) {
-    return scriptFolder() / (scene + (clears ? ".clear.input" : ".lose.input"));
-}
-
-fs::path fileOfScript(const Script& s) { return fileOf(s.scene, s.clears); }
-
-// The --frames of a script's first line.
-int framesOf(const Script& s) {
-    std::istringstream first(readFile(fileOfScript(s)));
-    std::string word;
-    while (first >> word && word != "--frames") {
-    }
-    int frames = 600;
-    first >> frames;
-    return frames;
 }
 
 // Both spellings of the main camera's name that the stage scenes use.
@@ -147,8 +126,8 @@ TEST(PlaythroughTable, EveryStageHasARowAndTheScriptsItsRowPromises) {
         SCOPED_TRACE(scene);
         const Stage* row = stageOf(scene);
         ASSERT_NE(row, nullptr) << "add the stage's row to kStages";
-        EXPECT_EQ(fs::exists(fileOf(scene, true)), row->clearEvent != nullptr);
-        EXPECT_EQ(fs::exists(fileOf(scene, false)), row->loseEvent != nullptr);
+        EXPECT_EQ(fs::exists(stage_test::scriptPath(scene, "clear")), row->clearEvent != nullptr);
+        EXPECT_EQ(fs::exists(stage_test::scriptPath(scene, "lose")), row->loseEvent != nullptr);
     }
     for (const Script& s : scripts()) EXPECT_NE(stageOf(s.scene), nullptr) << "a script for no stage: " << s.name();
 }
@@ -187,7 +166,7 @@ TEST_P(PlaythroughScript, EndsTheStageAsItsNameSaysAndTheStageStartsAgain) {
     const Script& script = GetParam();
     const Stage* row = stageOf(script.scene);
     ASSERT_NE(row, nullptr);
-    const PlayThrough run = stage_test::playScript(script.scene, script.clears ? "clear" : "lose", kWatch);
+    const PlayThrough run = stage_test::playScript(script.scene, script.kind(), kWatch);
     ASSERT_EQ(run.status, 0) << run.err;
 
     // The banner of this end, and never the other one before the reload.
@@ -262,13 +241,13 @@ TEST_P(StageScreenshot, TheFirstFrameAndTheClearShowTheCharacterWhereItIs) {
     if (!stage.clearEvent) return;
 
     // Half a second into the clear, from the clear script cut short there.
-    const Script script{stage.scene, true};
+    const stage_test::ScriptFile script = stage_test::readScript(stage.scene, "clear");
     const PlayThrough whole = stage_test::playScript(stage.scene, "clear", kWatch);
     const int cleared = firstWith(whole, "Clear");
     ASSERT_GT(cleared, 0);
     const int frame = cleared * 60 / 50 + 30;
-    ASSERT_LT(frame, framesOf(script));
-    const auto shot = testing_support::shootStage(stage.scene, readFile(fileOfScript(script)), frame, shotWatch(stage));
+    ASSERT_LT(frame, script.frames);
+    const auto shot = testing_support::shootStage(stage.scene, script.text, frame, shotWatch(stage));
     ASSERT_EQ(shot.status, 0) << shot.err;
     EXPECT_TRUE(shot.last.at("Clear").at("active").get<bool>()) << "the clear banner shows";
     EXPECT_GE(characterPixelsAtItsPlace(shot, stage), 40) << "the character at the clear";
