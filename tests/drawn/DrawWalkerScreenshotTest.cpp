@@ -2,7 +2,7 @@
 // traced legs are, and nowhere before a stroke is drawn.
 
 #include "drawn/PanelStroke.h"
-#include "render/StageShot.h"
+#include "stages/StageShot.h"
 
 #include <gtest/gtest.h>
 

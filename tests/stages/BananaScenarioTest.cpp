@@ -1,7 +1,7 @@
 // The banana stage played through the executable's command line.
 
-#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "stages/StageShot.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(BananaScreenshot, MidClimbTheCharactersYellowShowsOnTheStick) {
                                                   "Main Camera,Hips,Head,Stick,Banana.BananaController");
     ASSERT_EQ(shot.status, 0) << shot.err;
     ASSERT_EQ(shot.image.width, kWidth);
-    ASSERT_EQ(shot.last.at("Banana").at("BananaController").at("isClimb"), 1) << "on the stick";
+    ASSERT_EQ(shot.last().at("Banana").at("BananaController").at("isClimb"), 1) << "on the stick";
     // The figure's lit yellow (0.95, 0.75, 0.2): red strongest, green close behind, little blue.
     auto yellow = [](const testing_support::Pixel& p) {
         return p.r > 120 && p.g > 0.65 * p.r && p.g < 0.9 * p.r && p.b < 0.35 * p.r;

@@ -4,9 +4,9 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "render/StageShot.h"
 #include "render/TestScene.h"
 #include "stages/PlayThrough.h"
+#include "stages/StageShot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A screenshot of the climb in mid-play from the executable: the climber's banana yellow is
 // where its traced body parts are, and nowhere else on the screen.
 
-#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "stages/StageShot.h"
 
 #include <gtest/gtest.h>
 

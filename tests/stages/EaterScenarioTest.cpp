@@ -1,8 +1,8 @@
 // The rope-eater stage played through the executable's command line.
 
 #include "app/RunRagtap.h"
-#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "stages/StageShot.h"
 #include "support/FileText.h"
 #include "support/ScratchDir.h"
 
@@ -132,7 +132,7 @@ TEST(EaterScreenshot, TheBallsColourShowsWhereTheTraceHasItAndNotAtItsRestPlace)
     auto isBall = [](const testing_support::Pixel& p) {
         return std::abs(p.r - 158) <= 3 && std::abs(p.g - 46) <= 3 && std::abs(p.b - 217) <= 3;
     };
-    const float fieldOfView = shot.last.at("Main Camera").at("Camera").at("fieldOfView").get<float>();
+    const float fieldOfView = shot.last().at("Main Camera").at("Camera").at("fieldOfView").get<float>();
     auto onScreen = [&](Vec3 world) {
         return testing_support::projectToImage(shot.pos("Main Camera"), shot.rot("Main Camera"), world, 540, 960,
                                                fieldOfView);

@@ -1,7 +1,7 @@
 // The fire-sphere stage played through the executable's command line.
 
-#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "stages/StageShot.h"
 
 #include <gtest/gtest.h>
 

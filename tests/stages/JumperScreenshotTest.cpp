@@ -1,8 +1,8 @@
 // A screenshot of the trampoline jumper mid-play, from the executable: the banana's yellow
 // shows where the traced figure is, and nowhere else.
 
-#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "stages/StageShot.h"
 
 #include <gtest/gtest.h>
 

@@ -74,7 +74,8 @@ int PlayThrough::firstSound(const std::string& clip, int from) const {
 }
 
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
-                      const std::vector<std::string>& extra) {
+                      const std::vector<std::string>& extra,
+                      const std::vector<std::pair<std::string, std::string>>& env) {
     const testing_support::ScratchDir scratch;
     const fs::path& dir = scratch.path();
     fs::create_directories(dir / "data");
@@ -85,7 +86,7 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
                                   (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string(),
                                   "--sound-log", (dir / "sounds.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    const RagtapRun run = runRagtap(args, dir);
+    const RagtapRun run = runRagtap(args, dir, env);
     PlayThrough out;
     out.status = run.status;
     out.err = run.err;

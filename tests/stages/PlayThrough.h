@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stage_test {
@@ -43,9 +44,10 @@ struct PlayThrough {
 };
 
 // `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list; `extra`
-// further command-line arguments.
+// further command-line arguments, and `env` further environment variables of the run.
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
-                      const std::vector<std::string>& extra = {});
+                      const std::vector<std::string>& extra = {},
+                      const std::vector<std::pair<std::string, std::string>>& env = {});
 
 // The shared play-through scripts: tests/playthrough/SCENE.KIND.input, KIND "clear" or "lose".
 std::filesystem::path scriptFolder();

@@ -11,8 +11,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
-#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
+#include "stages/StageShot.h"
 
 #include <gtest/gtest.h>
 
@@ -218,11 +218,11 @@ constexpr int kWidth = 540, kHeight = 960;
 
 // Pixels of the character's colour around where the traced main camera shows the character.
 int characterPixelsAtItsPlace(const testing_support::StageShot& shot, const Stage& stage) {
-    const char* camera = shot.last.contains("Main Camera") ? "Main Camera" : "MainCamera";
-    if (shot.image.width != kWidth || !shot.last.contains(camera) || !shot.last.contains(stage.character)) return 0;
+    const char* camera = shot.last().contains("Main Camera") ? "Main Camera" : "MainCamera";
+    if (shot.image.width != kWidth || !shot.last().contains(camera) || !shot.last().contains(stage.character)) return 0;
     const auto at = testing_support::projectToImage(shot.pos(camera), shot.rot(camera), shot.pos(stage.character),
                                                     kWidth, kHeight,
-                                                    shot.last.at(camera).at("Camera").at("fieldOfView").get<float>());
+                                                    shot.last().at(camera).at("Camera").at("fieldOfView").get<float>());
     return testing_support::countNear(shot.image, at, 30, [&](const Pixel& p) { return isColourOf(p, stage.colour); });
 }
 
@@ -249,7 +249,7 @@ TEST_P(StageScreenshot, TheFirstFrameAndTheClearShowTheCharacterWhereItIs) {
     ASSERT_LT(frame, script.frames);
     const auto shot = testing_support::shootStage(stage.scene, script.text, frame, shotWatch(stage));
     ASSERT_EQ(shot.status, 0) << shot.err;
-    EXPECT_TRUE(shot.last.at("Clear").at("active").get<bool>()) << "the clear banner shows";
+    EXPECT_TRUE(shot.last().at("Clear").at("active").get<bool>()) << "the clear banner shows";
     EXPECT_GE(characterPixelsAtItsPlace(shot, stage), 40) << "the character at the clear";
 }
 

@@ -3,6 +3,7 @@
 #include "common/Quat.h"
 #include "common/Vec3.h"
 #include "render/PngImage.h"
+#include "stages/PlayThrough.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,16 +11,18 @@
 
 namespace testing_support {
 
-// A stage scene played headless through the executable with a pointer script, ending on a
-// screenshot of `width` x `height`; `watch` is traced, and the last step's entries come back.
-struct StageShot {
-    int status = -1;
-    std::string err;
+// A stage played through as `stage_test::playStage` plays it, ending on a screenshot of
+// `width` x `height`; what the checks mostly read is the last step's trace of `watch`.
+struct StageShot : stage_test::PlayThrough {
     PngImage image;
-    nlohmann::json last; // the last trace line's "objects"
 
-    common::Vec3 pos(const std::string& node) const;
-    common::Quat rot(const std::string& node) const;
+    // The last trace line's "objects"; null when no step was traced.
+    const nlohmann::json& last() const;
+    // A watched node's world position and rotation after the last step.
+    using PlayThrough::pos;
+    using PlayThrough::rot;
+    common::Vec3 pos(const std::string& node) const { return pos(static_cast<int>(steps.size()), node); }
+    common::Quat rot(const std::string& node) const { return rot(static_cast<int>(steps.size()), node); }
 };
 
 StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,

@@ -1,18 +1,15 @@
-#include "render/StageShot.h"
+#include "stages/StageShot.h"
 
-#include "app/RunRagtap.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
 #include "render/TestScene.h"
-#include "support/FileText.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 namespace testing_support {
 
@@ -25,41 +22,27 @@ namespace {
 // is left out of the scan (and the loader's state, seen only from there, suppressed); leaks
 // are still looked for everywhere else.
 std::string leakCheckOptions() {
-    return "use_tls=0:suppressions=" + (fs::path(__FILE__).parent_path() / "lsan-software-gl.supp").string();
+    const fs::path suppressions = fs::path(RAGTAP_TEST_DATA).parent_path() / "render" / "lsan-software-gl.supp";
+    return "use_tls=0:suppressions=" + suppressions.string();
 }
-
-common::Vec3 vec(const nlohmann::json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 
 } // namespace
 
-common::Vec3 StageShot::pos(const std::string& node) const { return vec(last.at(node).at("pos")); }
-
-common::Quat StageShot::rot(const std::string& node) const {
-    const auto& r = last.at(node).at("rot");
-    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+const nlohmann::json& StageShot::last() const {
+    static const nlohmann::json none;
+    return steps.empty() ? none : steps.back().at("objects");
 }
 
 StageShot shootStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
                      int width, int height) {
     const ScratchDir scratch;
-    const fs::path& dir = scratch.path();
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "input.txt") << input;
-    const RagtapRun run = runRagtap(
-        {"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input", (dir / "input.txt").string(),
-         "--data-dir", (dir / "data").string(), "--screenshot", (dir / "shot.png").string(), "--size",
-         std::to_string(width) + "x" + std::to_string(height), "--trace", (dir / "trace.jsonl").string(), "--watch",
-         watch},
-        dir, {{"LSAN_OPTIONS", leakCheckOptions()}});
-    StageShot shot;
-    shot.status = run.status;
-    shot.err = run.err;
-    shot.image = PngImage::read((dir / "shot.png").string());
-    std::istringstream lines(readFile(dir / "trace.jsonl"));
-    std::string line, last;
-    while (std::getline(lines, line)) last = line;
-    if (!last.empty()) shot.last = nlohmann::json::parse(last).at("objects");
-    return shot;
+    const fs::path file = scratch / "shot.png";
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    stage_test::PlayThrough play = stage_test::playStage(scene, input, frames, watch,
+                                                         {"--screenshot", file.string(), "--size", size},
+                                                         {{"LSAN_OPTIONS", leakCheckOptions()}});
+    PngImage image = PngImage::read(file.string());
+    return {std::move(play), std::move(image)};
 }
 
 ImagePoint projectToImage(common::Vec3 cameraPos, common::Quat cameraRot, common::Vec3 world, int width,
