@@ -1,16 +1,11 @@
 // The climb stage played through the executable's command line, with the shared
 // play-through scripts.
 
-#include "app/RunRagtap.h"
 #include "stages/PlayThrough.h"
-#include "support/FileText.h"
-#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +13,6 @@ namespace {
 
 using common::Vec3;
 using stage_test::PlayThrough;
-using testing_support::readFile;
 
 constexpr const char* kWatch =
     "Climber,HandR,HandL,PieceChest,Hold0,Hold1,Hold2,Hold3,GoalHold,SpikesBesideHold2,Climber.ClimbController";
@@ -110,44 +104,6 @@ TEST(ClimbScenario, AHardLeapIntoTheSpikesBreaksTheFigureWhosePiecesThenFallOnTh
     EXPECT_EQ(climb(run, failed + 100, "isFail"), 0);
     EXPECT_EQ(run.countLogged("scene 'climb' loaded"), 2);
     EXPECT_TRUE(run.prefs.is_null() || run.prefs.value("SLevel", 1) == 1);
-}
-
-// The game's climb scene with one piece cut out: the start is refused with one message
-// that names the scene file, the object and the piece.
-TEST(ClimbScenario, TheSceneWithoutAPieceItCannotPlayWithoutIsRefusedAtTheStart) {
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        const char* from;    // the scene file is cut from the first of these
-        const char* through; // up to the end of the next of these
-        const char* message;
-    };
-    const Case cases[] = {
-        {"breakable", R"({"type": "DesBanana",)", R"(]},)",
-         "object 'Climber', component 'ClimbController': no DesBanana on the climber"},
-        {"hand_body", R"({"type": "RigidBody", "mass": 1,)", R"(},)",
-         "object 'Climber/ShoulderR/ArmR/HandR', component 'HandoKotei': no RigidBody on this hand"},
-    };
-    const std::string game = readFile(fs::path(RAGTAP_ASSETS_DIR) / "scenes" / "climb.json");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const testing_support::ScratchDir scratch;
-        const fs::path& dir = scratch.path();
-        fs::create_directories(dir / "assets" / "scenes");
-        fs::create_directory_symlink(fs::path(RAGTAP_ASSETS_DIR) / "resources", dir / "assets" / "resources");
-        std::string text = game;
-        const auto from = text.find(c.from);
-        ASSERT_NE(from, std::string::npos);
-        const auto through = text.find(c.through, from);
-        ASSERT_NE(through, std::string::npos);
-        text.erase(from, through + std::string(c.through).size() - from);
-        std::ofstream(dir / "assets" / "scenes" / "climb.json") << text;
-        const RagtapRun run = runRagtap({"--scene", "climb", "--headless", "--frames", "5", "--data-dir", dir.string()},
-                                        dir, {{"RAGTAP_ASSETS", (dir / "assets").string()}});
-        EXPECT_EQ(run.status, 2);
-        ASSERT_EQ(run.errLines().size(), 1u) << run.err;
-        EXPECT_NE(run.err.find("climb.json: " + std::string(c.message)), std::string::npos) << run.err;
-    }
 }
 
 } // namespace

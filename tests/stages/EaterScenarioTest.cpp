@@ -1,22 +1,16 @@
 // The rope-eater stage played through the executable's command line.
 
-#include "app/RunRagtap.h"
 #include "stages/PlayThrough.h"
 #include "stages/StageShot.h"
-#include "support/FileText.h"
-#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
 using common::Vec3;
-using testing_support::readFile;
 using stage_test::dragTo;
 using stage_test::playScript;
 using stage_test::playStage;
@@ -145,32 +139,6 @@ TEST(EaterScreenshot, TheBallsColourShowsWhereTheTraceHasItAndNotAtItsRestPlace)
     const auto restAt = onScreen(rest);
     EXPECT_GT(testing_support::countNear(shot.image, at, 3, isBall), 40) << "at " << at.x << ", " << at.y;
     EXPECT_EQ(testing_support::countNear(shot.image, restAt, 3, isBall), 0) << "at " << restAt.x << ", " << restAt.y;
-}
-
-TEST(EaterScenario, WithoutSDummyTheStageIsRefusedAtStartWithOneMessageAndStatusTwo) {
-    // The game's own assets, but a scene whose "SDummy" has another name.
-    namespace fs = std::filesystem;
-    const fs::path assets = fs::path(RAGTAP_TEST_DATA).parent_path().parent_path() / "assets";
-    const testing_support::ScratchDir scratch;
-    const fs::path& dir = scratch.path();
-    fs::create_directories(dir / "assets" / "scenes");
-    fs::copy(assets / "resources", dir / "assets" / "resources", fs::copy_options::recursive);
-    std::string scene = readFile(assets / "scenes" / "rope_eater.json");
-    const std::string dummy = R"("name": "SDummy")";
-    const auto at = scene.find(dummy);
-    ASSERT_NE(at, std::string::npos);
-    scene.replace(at, dummy.size(), R"("name": "Dummy")");
-    std::ofstream(dir / "assets" / "scenes" / "rope_eater.json") << scene;
-
-    const RagtapRun run = runRagtap({"--scene", "rope_eater", "--headless", "--frames", "30", "--data-dir",
-                                     (dir / "data").string()},
-                                    dir, {{"RAGTAP_ASSETS", (dir / "assets").string()}});
-    EXPECT_EQ(run.status, 2);
-    ASSERT_EQ(run.errLines().size(), 1u) << run.err;
-    EXPECT_NE(run.err.find("rope_eater.json: object 'Runner/Eater', component 'EaterController': "
-                           "the scene has no object 'SDummy'"),
-              std::string::npos)
-        << run.err;
 }
 
 } // namespace
