@@ -36,7 +36,7 @@ public:
     engine::Ref<FuzzFields> peer;
     std::vector<engine::Ref<engine::Node>> points;
     engine::Event<int> onHit;
-    engine::TemplateRef prefab;
+    engine::TemplateRef resource;
     engine::MeshRef mesh;
 
     void fields(engine::FieldVisitor& v) override {
@@ -56,7 +56,7 @@ public:
         v.field("peer", peer);
         v.field("points", points);
         v.field("onHit", onHit);
-        v.field("prefab", prefab);
+        v.field("resource", resource);
         v.field("mesh", mesh);
     }
     void Hit(int) {}

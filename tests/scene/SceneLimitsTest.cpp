@@ -144,10 +144,10 @@ TEST_F(TemplateLimits, DepthIsCountedAcrossTemplatesAndTheChainIsNamed) {
 TEST_F(TemplateLimits, TemplatesNamedByFieldsCountTowardsTheChainToo) {
     for (int i = 0; i < 100; ++i)
         assets.addResource("Field" + std::to_string(i),
-                           R"({"nodes": [{"name": "R", "components": [{"type": "TestEverything", "prefab": "Field)" +
+                           R"({"nodes": [{"name": "R", "components": [{"type": "TestEverything", "resource": "Field)" +
                                std::to_string(i + 1) + R"("}]}]})");
-    const std::string error = sceneError(R"({"name": "Start", "components": [{"type": "TestEverything", "prefab": "Field0"}]})");
-    EXPECT_NE(error.find("s.json: object 'Start', component 'TestEverything', field 'prefab'"), std::string::npos) << error;
+    const std::string error = sceneError(R"({"name": "Start", "components": [{"type": "TestEverything", "resource": "Field0"}]})");
+    EXPECT_NE(error.find("s.json: object 'Start', component 'TestEverything', field 'resource'"), std::string::npos) << error;
     EXPECT_NE(error.find("templates inside one another more than 64 deep (inside Field0 > Field1"), std::string::npos) << error;
     EXPECT_LT(error.size(), 1000u) << error;
 }

@@ -47,7 +47,7 @@ public:
     engine::Ref<Everything> peer;
     std::vector<engine::Ref<engine::Node>> points;
     engine::Event<int> onHit;
-    engine::TemplateRef prefab;
+    engine::TemplateRef resource;
     engine::MeshRef mesh;
     int enables = 0;
 
@@ -68,7 +68,7 @@ public:
         v.field("peer", peer);
         v.field("points", points);
         v.field("onHit", onHit);
-        v.field("prefab", prefab);
+        v.field("resource", resource);
         v.field("mesh", mesh);
     }
     void onEnable() override {
@@ -99,7 +99,7 @@ constexpr const char* kFull = R"({"nodes": [
                    "names": ["a", "b"], "target": "hero/Hand", "peer": "Other", "points": ["Other", null],
                    "onHit": [{"target": "Other", "component": "TestListener", "method": "Hit"},
                              {"target": "Other", "component": "TestListener", "method": "Ping"}],
-                   "prefab": "Crate", "mesh": "cube"}],
+                   "resource": "Crate", "mesh": "cube"}],
    "children": [{"name": "Hand", "active": false}]},
   {"name": "Other", "components": [{"type": "TestEverything"}, {"type": "TestListener"}]}
 ]})";
@@ -135,8 +135,8 @@ TEST_F(SceneLoad, ReadsEveryKindOfField) {
     ASSERT_EQ(e->points.size(), 2u);
     EXPECT_EQ(e->points[0].get(), other);
     EXPECT_FALSE(e->points[1]);
-    ASSERT_TRUE(e->prefab);
-    EXPECT_EQ(e->prefab->name(), "Crate");
+    ASSERT_TRUE(e->resource);
+    EXPECT_EQ(e->resource->name(), "Crate");
     EXPECT_EQ(e->mesh.get(), engine::Mesh::primitive("cube").get());
     EXPECT_EQ(e->enables, 0); // not live: nothing was enabled
 
@@ -212,10 +212,10 @@ TEST_F(SceneLoad, RefusesBadValuesWithTheFileObjectAndField) {
         {R"({"type": "TestEverything", "onHit": [{"target": "Lst", "component": "TestListener", "method": "Rename"}]})",
          "field 'onHit': TestListener.Rename takes other arguments than this event passes"},
         {R"({"type": "TestEverything", "onHit": [{"target": "Lst", "method": "Hit"}]})", "field 'onHit': expected listeners"},
-        {R"({"type": "TestEverything", "prefab": "Nowhere"})", "field 'prefab': no resource named 'Nowhere'"},
-        {R"({"type": "TestEverything", "prefab": "../scenes/plain"})", "field 'prefab': refused resource name"},
-        {R"({"type": "TestEverything", "prefab": "Loop"})", "resource 'Loop' contains itself"},
-        {R"({"type": "TestEverything", "prefab": "TwoRoots"})", "a resource must have exactly one root node"},
+        {R"({"type": "TestEverything", "resource": "Nowhere"})", "field 'resource': no resource named 'Nowhere'"},
+        {R"({"type": "TestEverything", "resource": "../scenes/plain"})", "field 'resource': refused resource name"},
+        {R"({"type": "TestEverything", "resource": "Loop"})", "resource 'Loop' contains itself"},
+        {R"({"type": "TestEverything", "resource": "TwoRoots"})", "a resource must have exactly one root node"},
         {R"({"type": "TestEverything", "mesh": "teapot"})", "field 'mesh': no primitive mesh named 'teapot'"},
         {R"({"type": "TestEverything", "enabled": "no"})", "field 'enabled': expected true or false"},
         {R"({"count": 1})", "a component needs a \"type\""},
