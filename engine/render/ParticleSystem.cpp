@@ -24,12 +24,12 @@ void ParticleSystem::fields(FieldVisitor& v) {
     v.field("color", color);
     v.field("size", size, {0, 1000});
     v.field("gravity", gravity);
-    v.field("playOnAwake", playOnAwake);
+    v.field("playOnStart", playOnStart);
     v.field("onPlay", onPlay);
 }
 
 void ParticleSystem::onStart() {
-    if (playOnAwake) play();
+    if (playOnStart) play();
 }
 
 void ParticleSystem::play() {

@@ -30,7 +30,7 @@ public:
     // Downward acceleration, world units per second squared.
     float gravity = 9.81f;
     // Bursts once on start.
-    bool playOnAwake = false;
+    bool playOnStart = false;
     // Raised with every burst, so that a scene can bind the effect's sound to it.
     Event<> onPlay;
 

@@ -196,6 +196,7 @@ std::string renamedHint(const std::string& old) {
     static const std::unordered_map<std::string, std::string> renamed = {
         {"MeshFilter", "MeshHolder"},
         {"constraints", "axisLocks (with bits of its own: position x 1, y 2, z 4, rotation x 8, y 16, z 32)"},
+        {"playOnAwake", "playOnStart"},
         {"sharedMesh", "mesh"},
         {"sizeDelta", "sizeOffset"},
     };

@@ -64,7 +64,7 @@ TEST(SceneLimits, ValuesAtTheEdgesOfTheRangesLoadAndSimulateToFinitePoses) {
     engine::Runtime rt;
     auto loaded = engine::SceneLoader::loadSceneFromText(R"({"nodes": [
       {"name": "Settings", "components": [{"type": "PhysicsSettings", "gravity": [1000, -1000, 1000]}]},
-      {"name": "Fx", "components": [{"type": "ParticleSystem", "count": 10000, "lifetime": 60, "playOnAwake": true}]},
+      {"name": "Fx", "components": [{"type": "ParticleSystem", "count": 10000, "lifetime": 60, "playOnStart": true}]},
       {"name": "Floor", "position": [0, -5000, 0], "scale": [10000, 1, 10000],
        "components": [{"type": "BoxCollider", "size": [10000, 1, 10000]}]},
       {"name": "Heavy", "position": [1000000, 1000000, -1000000],

@@ -83,6 +83,7 @@ TEST(SceneLoader, RefusesBadFilesWithOneMessage) {
         // Names from before the engine's vocabulary was settled point to their replacements.
         {R"({"nodes": [{"name": "A", "components": [{"type": "MeshFilter"}]}]})", "unknown component type (it is now MeshHolder)"},
         {R"({"nodes": [{"name": "A", "components": [{"type": "RigidBody", "constraints": 112}]}]})", "field 'constraints': no such field (it is now axisLocks"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "ParticleSystem", "playOnAwake": true}]}]})", "field 'playOnAwake': no such field (it is now playOnStart)"},
     };
     for (const Case& c : cases) {
         auto r = engine::SceneLoader::loadSceneFromText(c.json, "bad.json", "bad", nullptr);
