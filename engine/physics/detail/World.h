@@ -12,6 +12,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     // One physics step: push kinematic poses, step once, pull dynamic poses, dispatch.
     void step(float dt);
     void endOfFrame();
+    // Inside Bullet's own step, every world of the process together.
+    static std::chrono::nanoseconds libraryStepTime();
 
     bool raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit& hit, float maxDistance,
                  std::uint32_t layerMask, physics::TriggerQuery triggers);

@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine::detail {
@@ -32,6 +33,9 @@ void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
     }
 }
 
+// Summed over every world: benchmarks read it around whole runs that reload their scenes.
+std::chrono::nanoseconds libraryStepTotal{0};
+
 int depthOf(const Node& node) {
     int d = 0;
     for (const Node* n = node.parent(); n; n = n->parent()) ++d;
@@ -48,7 +52,9 @@ void World::step(float dt) {
     buildPendingRopes();
     wakeBodiesJoinedToMovers();
     // One step of exactly dt: the engine's clock does the fixed stepping.
+    const auto libraryStart = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(dt, 0, dt);
+    libraryStepTotal += std::chrono::steady_clock::now() - libraryStart;
     if (!ropes_.empty()) {
         softInfo_->m_sparsesdf.GarbageCollect();
         tetherRopeBalls();
@@ -57,6 +63,8 @@ void World::step(float dt) {
     contacts_.collect(*dispatcher_);
     contacts_.dispatch();
 }
+
+std::chrono::nanoseconds World::libraryStepTime() { return libraryStepTotal; }
 
 void World::wakeBodiesJoinedToMovers() {
     // Bullet wakes what a moving kinematic body touches, but not what hangs on it by a joint:
