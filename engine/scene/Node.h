@@ -46,10 +46,10 @@ public:
     void setLocalScale(common::Vec3 s);
     void setLocalEulerAngles(common::Vec3 degrees) { setLocalRotation(common::Quat::euler(degrees)); }
 
-    // World transform.
-    common::Vec3 position() const;
-    common::Quat rotation() const;
-    common::Vec3 worldScale() const;
+    // World transform, worked out once after each change of this node's or a parent's pose.
+    common::Vec3 position() const { return world().position; }
+    common::Quat rotation() const { return world().rotation; }
+    common::Vec3 worldScale() const { return world().scale; }
     common::Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setPosition(common::Vec3 p);
     void setRotation(common::Quat q);
@@ -58,15 +58,15 @@ public:
     common::Vec3 forward() const { return rotation() * common::Vec3::forward(); }
     common::Vec3 up() const { return rotation() * common::Vec3::up(); }
     common::Vec3 right() const { return rotation() * common::Vec3::right(); }
-    // World position, rotation and lossy scale in one walk up the hierarchy.
+    // World position, rotation and lossy scale.
     struct WorldPose {
         common::Vec3 position;
         common::Quat rotation;
-        common::Vec3 scale;
+        common::Vec3 scale = common::Vec3::one();
     };
-    WorldPose worldPose() const;
+    WorldPose worldPose() const { return world(); }
     common::Vec3 transformPoint(common::Vec3 local) const;
-    common::Vec3 inverseTransformPoint(common::Vec3 world) const;
+    common::Vec3 inverseTransformPoint(common::Vec3 point) const;
     // Rotates about the node's own axes by Euler angles in degrees.
     void rotateLocal(common::Vec3 degrees);
 
@@ -157,7 +157,17 @@ private:
     explicit Node(Scene& scene, std::string name);
     void attach(std::unique_ptr<Component> c);
     void propagateLiveState();
-    void touchTransform() { ++transformVersion_; }
+    // A write of the local pose: the world poses of this node and everything below it are stale.
+    void touchTransform() {
+        ++transformVersion_;
+        invalidateWorld();
+    }
+    void invalidateWorld();
+    const WorldPose& world() const {
+        if (worldStale_) refreshWorld();
+        return world_;
+    }
+    void refreshWorld() const;
 
     Scene* scene_;
     std::string name_;
@@ -168,6 +178,10 @@ private:
     common::Quat localRotation_;
     common::Vec3 localScale_ = common::Vec3::one();
     std::uint32_t transformVersion_ = 0;
+    // Stale implies stale below: a node is brought up to date only after its parents, so a
+    // fresh node never sits under a stale one, and invalidation can stop at a stale node.
+    mutable WorldPose world_;
+    mutable bool worldStale_ = true;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -53,6 +53,7 @@ void Scene::detachFromParent(Node* node) {
     auto& list = node->parent_ ? node->parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
     node->parent_ = nullptr;
+    node->invalidateWorld();
 }
 
 void Scene::markDestroyed(Node* node) {

@@ -187,7 +187,7 @@ void World::assignOwner(ColliderRecord& c) {
 
     // A collider without a usable shape still belongs where it is, so that it joins in once
     // its mesh gets triangles.
-    const bool hasShape = ensureShape(c, worldScale(node));
+    const bool hasShape = ensureShape(c, node.worldScale());
     if (owner && !trigger) {
         owner->solids.push_back(&c);
         takeOutOfWorld(*owner);
@@ -266,7 +266,7 @@ void World::placeStandalone(ColliderRecord& c) {
     o.setCollisionFlags(flags);
     o.setFriction(frictionOf(*c.collider));
     o.setRestitution(restitutionOf(*c.collider));
-    o.setWorldTransform(worldPose(c.collider->node()).transform() * c.built.offset);
+    o.setWorldTransform(worldTransform(c.collider->node()) * c.built.offset);
     if (!c.objectInWorld) {
         dynamics_->addCollisionObject(&o, kAllGroups, kAllGroups);
         c.objectInWorld = true;
@@ -308,8 +308,8 @@ void World::rebuildBody(BodyRecord& b) {
     takeOutOfWorld(b);
     RigidBody& body = *b.body;
     const Node& node = body.node();
-    const WorldPose pose = worldPose(node);
-    const btTransform nodeT = pose.transform();
+    const Node::WorldPose pose = node.worldPose();
+    const btTransform nodeT = toBt(pose);
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
@@ -319,9 +319,9 @@ void World::rebuildBody(BodyRecord& b) {
     b.parts.clear();
     for (ColliderRecord* c : b.solids) {
         const Node& cn = c->collider->node();
-        const WorldPose cp = &cn == &node ? pose : worldPose(cn);
+        const Node::WorldPose cp = &cn == &node ? pose : cn.worldPose();
         if (!ensureShape(*c, cp.scale)) continue;
-        c->inBody = &cn == &node ? c->built.offset : nodeT.inverse() * cp.transform() * c->built.offset;
+        c->inBody = &cn == &node ? c->built.offset : nodeT.inverse() * toBt(cp) * c->built.offset;
         b.parts.push_back(c);
     }
     b.centerOfMass = centerOfMassOf(b.parts);
@@ -423,7 +423,7 @@ void World::applyMotionSettings(BodyRecord& b) {
 
 void World::teleport(BodyRecord& b) {
     const Node& node = b.body->node();
-    const btTransform t = worldPose(node).transform() * b.centerOfMass;
+    const btTransform t = worldTransform(node) * b.centerOfMass;
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
     if (!b.kinematic) b.rb->activate(true);
@@ -454,7 +454,7 @@ void World::refreshStructure() {
         }
         const Node& node = c.collider->node();
         const bool standalone = !c.owner || c.trigger;
-        const common::Vec3 scale = worldScale(node);
+        const common::Vec3 scale = node.worldScale();
         const bool hadShape = c.hasShape();
         const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
         if (!(shapeKeyOf(*c.collider, scale, dynamicOwner) == c.key)) {
@@ -484,7 +484,7 @@ void World::refreshStructure() {
         const Node& bodyNode = owner.body->node();
         if (&node != &bodyNode && owner.inWorld) {
             const btTransform inBody =
-                worldPose(bodyNode).transform().inverse() * worldPose(node).transform() * c.built.offset;
+                worldTransform(bodyNode).inverse() * worldTransform(node) * c.built.offset;
             if (!samePose(inBody, c.inBody)) {
                 c.inBody = inBody;
                 if (owner.compound && c.childIndex >= 0) {
@@ -635,7 +635,7 @@ Bounds World::boundsOf(const ColliderRecord& c) const {
     const common::Vec3 at = c.collider->node().position();
     if (!c.hasShape()) return {at, at};
     btVector3 lo, hi;
-    c.built.shape->getAabb(worldPose(c.collider->node()).transform() * c.built.offset, lo, hi);
+    c.built.shape->getAabb(worldTransform(c.collider->node()) * c.built.offset, lo, hi);
     return {fromBt(lo), fromBt(hi)};
 }
 

@@ -21,7 +21,7 @@ float safeDivide(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 // Writes a node's world pose through its local pose, with one walk up for the parent.
 void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
     if (const Node* parent = node.parent()) {
-        const WorldPose pp = worldPose(*parent);
+        const Node::WorldPose pp = parent->worldPose();
         const common::Quat inv = pp.rotation.inverse();
         const common::Vec3 local = inv * (p - pp.position);
         node.setLocalPosition({safeDivide(local.x, pp.scale.x), safeDivide(local.y, pp.scale.y),
@@ -94,7 +94,7 @@ void World::pushPoses(bool beforeStep) {
         if (b.kinematic) {
             // Only the target pose: Bullet derives the velocity that pushes what is in the way
             // from the pose of the previous step.
-            b.rb->setWorldTransform(worldPose(node).transform() * b.centerOfMass);
+            b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
         } else if (!b.simulated || node.transformVersion() != b.syncedVersion) {
             teleport(b);
         }
@@ -106,7 +106,7 @@ void World::pushPoses(bool beforeStep) {
     for (auto& cp : colliders_) {
         ColliderRecord& c = *cp;
         if (!c.objectInWorld) continue;
-        const btTransform t = worldPose(c.collider->node()).transform() * c.built.offset;
+        const btTransform t = worldTransform(c.collider->node()) * c.built.offset;
         if (!samePose(t, c.object->getWorldTransform())) c.object->setWorldTransform(t);
     }
     for (auto& rp : ropes_) {
@@ -115,7 +115,7 @@ void World::pushPoses(bool beforeStep) {
         // Without an anchor the rope hangs from its own node, and goes where that node goes.
         const Node* anchor = r.rope->anchor.get();
         btSoftBody::Node& first = r.soft->m_nodes[0];
-        first.m_x = toBt(worldPose(anchor ? *anchor : r.rope->node()).position);
+        first.m_x = toBt((anchor ? *anchor : r.rope->node()).position());
         first.m_q = first.m_x;
     }
 }
