@@ -150,7 +150,7 @@ void SceneDrawer::drawLimb(Vec3 from, Vec3 to, float t, ColorRGBA color, bool un
 }
 
 void SceneDrawer::addLine(const LineRenderer& r, Vec3 eye) {
-    const auto points = r.worldPositions();
+    const auto& points = r.worldPositions();
     if (points.size() < 2) return;
     const ColorBytes c = times(r.color, r.drawColor()).toBytes();
     addRibbon(*batch_, points, std::vector<float>(points.size(), r.width), std::vector<ColorBytes>(points.size(), c), eye);

@@ -17,24 +17,44 @@ void SkinnedMeshRenderer::fields(FieldVisitor& v) {
     v.field("thickness", thickness);
 }
 
-std::vector<SkinnedMeshRenderer::Segment> SkinnedMeshRenderer::segments() const {
-    std::vector<const Node*> live;
-    for (const auto& b : bones)
-        if (const Node* n = b.get(); n && n->isActive()) live.push_back(n);
-    std::vector<Segment> out;
-    for (const Node* n : live) {
-        out.push_back({n->position(), n->position()});
+namespace {
+const Node* liveBone(const Ref<Node>& bone) {
+    const Node* n = bone.get();
+    return n && n->isActive() ? n : nullptr;
+}
+} // namespace
+
+bool SkinnedMeshRenderer::isLiveBone(const Node* n) const {
+    return std::any_of(bones.begin(), bones.end(), [n](const Ref<Node>& b) { return liveBone(b) == n; });
+}
+
+const std::vector<SkinnedMeshRenderer::Segment>& SkinnedMeshRenderer::segments() const {
+    segments_.clear();
+    for (const auto& b : bones) {
+        const Node* n = liveBone(b);
+        if (!n) continue;
+        segments_.push_back({n->position(), n->position()});
         const Node* parent = n->parent();
-        if (parent && std::find(live.begin(), live.end(), parent) != live.end())
-            out.push_back({parent->position(), n->position()});
+        if (parent && isLiveBone(parent)) segments_.push_back({parent->position(), n->position()});
     }
-    return out;
+    return segments_;
 }
 
 bool SkinnedMeshRenderer::worldBounds(Bounds& out) const {
-    std::vector<common::Vec3> ends;
-    for (const Segment& s : segments()) ends.insert(ends.end(), {s.from, s.to});
-    return boundsAround(ends, thickness, out);
+    // A limb ends at two live bones, each of which is a ball too: the balls span it all.
+    bool any = false;
+    for (const auto& b : bones) {
+        const Node* n = liveBone(b);
+        if (!n) continue;
+        const common::Vec3 p = n->position();
+        if (!any) out = {p, p};
+        out.encapsulate(p);
+        any = true;
+    }
+    if (!any) return false;
+    out.min -= {thickness, thickness, thickness};
+    out.max += {thickness, thickness, thickness};
+    return true;
 }
 
 } // namespace engine

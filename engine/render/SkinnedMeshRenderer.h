@@ -26,8 +26,13 @@ public:
         common::Vec3 from;
         common::Vec3 to;
     };
-    // The limbs and balls drawn now; absent bones are skipped.
-    std::vector<Segment> segments() const;
+    // The limbs and balls drawn now; absent bones are skipped. Valid until the next call.
+    const std::vector<Segment>& segments() const;
+
+private:
+    bool isLiveBone(const Node* n) const;
+    // Kept between frames, so that drawing allocates nothing once it has grown.
+    mutable std::vector<Segment> segments_;
 };
 
 } // namespace engine

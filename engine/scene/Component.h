@@ -4,6 +4,7 @@
 #include "engine/scene/Object.h"
 
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -40,6 +41,9 @@ public:
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;
+    // Whether this component's class has a became-visible hook of its own: the renderers of
+    // its node are then watched for the main camera's view (and only those).
+    bool hearsBecameVisible() const { return hearsBecameVisible_; }
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
@@ -81,10 +85,15 @@ private:
     void updateLiveState();
 
     Node* node_ = nullptr;
+    bool hearsBecameVisible_ = false;
     bool enabled_ = true;
     bool started_ = false;
     bool live_ = false; // onEnable has run without a matching onDisable
 };
+
+// Whether T overrides onBecameVisible (set on every component as it is made).
+template <class T>
+inline constexpr bool kHearsBecameVisible = !std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()>;
 
 } // namespace engine
 

@@ -167,6 +167,7 @@ Component* Node::addComponentByName(const std::string& typeName) {
     if (!entry) return nullptr;
     auto c = entry->create();
     Component* raw = c.get();
+    raw->hearsBecameVisible_ = entry->hearsBecameVisible;
     attach(std::move(c));
     return raw;
 }
