@@ -31,6 +31,7 @@ bool Node::isActive() const {
 void Node::setActive(bool on) {
     if (active_ == on || isDestroyed()) return;
     active_ = on;
+    ++scene_->hierarchyVersion_;
     propagateLiveState();
 }
 

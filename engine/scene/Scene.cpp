@@ -27,6 +27,7 @@ Scene::~Scene() {
 Node* Scene::createNode(std::string name, Node* parent) {
     nodes_.push_back(std::unique_ptr<Node>(new Node(*this, std::move(name))));
     Node* n = nodes_.back().get();
+    ++hierarchyVersion_;
     if (parent && parent->scene_ == this && !parent->isDestroyed()) {
         n->parent_ = parent;
         parent->children_.push_back(n);
@@ -54,6 +55,7 @@ void Scene::detachFromParent(Node* node) {
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
     node->parent_ = nullptr;
     node->invalidateWorld();
+    ++hierarchyVersion_;
 }
 
 void Scene::markDestroyed(Node* node) {

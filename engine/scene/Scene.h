@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneSystem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -43,6 +44,9 @@ public:
     Node* findIncludingInactive(const std::string& name) const;
     const std::vector<Node*>& roots() const { return roots_; }
     std::size_t nodeCount() const { return nodes_.size(); }
+    // Changes whenever a node is created, reparented, switched on or off, or destroyed: what
+    // keeps the result of a walk over the tree compares it to know when to walk again.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     // Copies `source` and its subtree into this scene (from this scene or another one):
     // every component with its fields and the active flags. References that point inside
@@ -99,6 +103,7 @@ private:
     std::vector<Component*> components_;   // in creation order; hooks run in this order
     std::vector<Component*> pendingStart_;
     bool hasDestroyed_ = false;
+    std::uint64_t hierarchyVersion_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
 };
