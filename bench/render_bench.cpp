@@ -1,11 +1,14 @@
-// Frame time of the software renderer, headless: a lit 10,000-triangle mesh under a full
-// canvas (panels, labels, sliders, a shown joystick), one game frame plus drawing plus the
-// read-back a screenshot needs.
+// Frame time of the software renderer, headless: a lit 10,000-triangle mesh over a floor
+// under a full canvas (panels, labels, sliders, a shown joystick), one game frame plus
+// drawing plus the read-back a screenshot needs; with the main light's shadows and without.
+// The allocations counted are those of drawing alone.
 
+#include "CountAllocations.h"
 #include "engine/core/Runtime.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/HeadlessGl.h"
+#include "engine/render/Light.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
@@ -13,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 
@@ -42,12 +47,18 @@ std::shared_ptr<engine::Mesh> tenThousandTriangles() {
     return mesh;
 }
 
-// Twelve rows of a panel, a label and a slider cover the canvas; the joystick is held.
-std::string sceneText() {
+// Twelve rows of a panel, a label and a slider cover the canvas; the joystick is held. The
+// sun shines as the default light does, with shadows or without.
+std::string sceneText(bool shadows) {
+    const common::Quat sun = common::Quat::lookRotation(engine::Light::defaultDirection());
     std::ostringstream s;
     s << R"({"nodes": [
       {"name": "Cam", "position": [0, 0, -9], "components": [{"type": "Camera"}]},
-      {"name": "Sheet", "components": [{"type": "MeshHolder"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.3, 0.2, 1]}}]},
+      {"name": "Sun", "rotation": [)" << sun.x << ", " << sun.y << ", " << sun.z << ", " << sun.w
+      << R"(], "components": [{"type": "Light", "shadows": )" << (shadows ? "true" : "false") << R"(}]},
+      {"name": "Floor", "position": [0, -5.5, 0], "scale": [30, 1, 30], "components": [{"type": "MeshHolder", "mesh": "cube"},
+        {"type": "MeshRenderer", "material": {"color": [0.4, 0.6, 0.3, 1]}}]},
+      {"name": "Sheet", "position": [0, 0.5, 0], "components": [{"type": "MeshHolder"}, {"type": "MeshRenderer", "material": {"color": [0.8, 0.3, 0.2, 1]}}]},
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [)";
     for (int i = 0; i < 12; ++i) {
         const float y = 80.0f + i * 150.0f;
@@ -64,15 +75,32 @@ std::string sceneText() {
     return s.str();
 }
 
-void BM_FrameWithCanvas(benchmark::State& state) {
-    std::string error;
-    auto gl = engine::HeadlessGl::create(error);
-    if (!gl) throw std::runtime_error(error);
-    auto renderer = engine::FrameRenderer::create(engine::HeadlessGl::loader(), error);
-    if (!renderer) throw std::runtime_error(error);
+// The offscreen context and the renderer on it.
+struct Offscreen {
+    Offscreen() {
+        std::string error;
+        gl = engine::HeadlessGl::create(error);
+        if (!gl) throw std::runtime_error(error);
+        renderer = engine::FrameRenderer::create(engine::HeadlessGl::loader(), error);
+        if (!renderer) throw std::runtime_error(error);
+    }
+    std::unique_ptr<engine::HeadlessGl> gl;
+    std::unique_ptr<engine::FrameRenderer> renderer;
+};
 
+// Width, height, and shadows (1) or not (0): a phone's screen at half and at full size.
+void sizesWithAndWithoutShadows(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"w", "h", "shadows"});
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}})
+        for (const int shadows : {0, 1}) b->Args({w, h, shadows});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void BM_FrameWithCanvas(benchmark::State& state) {
+    Offscreen offscreen;
+    engine::FrameRenderer* renderer = offscreen.renderer.get();
     engine::Runtime rt;
-    auto loaded = engine::SceneLoader::loadSceneFromText(sceneText(), "bench.json", "bench", &rt);
+    auto loaded = engine::SceneLoader::loadSceneFromText(sceneText(state.range(2) != 0), "bench.json", "bench", &rt);
     if (!loaded.scene) throw std::runtime_error(loaded.error);
     rt.setScene(std::move(loaded.scene));
     rt.scene()->find("Sheet")->getComponent<engine::MeshHolder>()->mesh = engine::MeshRef(tenThousandTriangles());
@@ -82,17 +110,53 @@ void BM_FrameWithCanvas(benchmark::State& state) {
 
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     float x = 540.0f;
-    for (auto _ : state) {
+    long long allocated = 0;
+    auto frame = [&] {
         // The finger keeps moving, so the joystick rebuilds every frame.
         x = x > 700.0f ? 400.0f : x + 7.0f;
         rt.input().beginFrame();
         rt.input().pointerMove({x, 450});
         rt.frame(1.0f / 60.0f);
+        const long long before = bench_support::allocations.load();
+        renderer->render(*rt.scene(), width, height);
+        allocated += bench_support::allocations.load() - before;
+        benchmark::DoNotOptimize(renderer->readPixels().data());
+    };
+    // The software driver compiles its shader variants in the first frames; those are its
+    // allocations, not ours.
+    for (int i = 0; i < 30; ++i) frame();
+    allocated = 0;
+    for (auto _ : state) frame();
+    state.counters["draw_allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    state.SetLabel(renderer->description());
+}
+BENCHMARK(BM_FrameWithCanvas)->Apply(sizesWithAndWithoutShadows);
+
+// A real stage's frame, the same scene with the default light's shadows and with a light
+// that casts none: path_battle has the most bodies (ten figures, a tower, two lanes).
+void BM_StageFrame(benchmark::State& state) {
+    Offscreen offscreen;
+    engine::FrameRenderer* renderer = offscreen.renderer.get();
+    engine::Runtime rt;
+    if (const std::string failed = rt.loadSceneNow("path_battle"); !failed.empty()) throw std::runtime_error(failed);
+    if (state.range(2) == 0) {
+        engine::Node* sun = rt.scene()->createNode("Sun");
+        sun->setRotation(common::Quat::lookRotation(engine::Light::defaultDirection()));
+        sun->addComponent<engine::Light>()->shadows = false;
+    }
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    for (int i = 0; i < 30; ++i) {
+        rt.input().beginFrame();
+        rt.frame(1.0f / 60.0f);
+        renderer->render(*rt.scene(), width, height);
+    }
+    for (auto _ : state) {
+        rt.input().beginFrame();
+        rt.frame(1.0f / 60.0f);
         renderer->render(*rt.scene(), width, height);
         benchmark::DoNotOptimize(renderer->readPixels().data());
     }
-    state.SetLabel(renderer->description());
 }
-BENCHMARK(BM_FrameWithCanvas)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageFrame)->Apply(sizesWithAndWithoutShadows);
 
 } // namespace

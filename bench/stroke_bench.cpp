@@ -3,6 +3,7 @@
 // have grown), and a whole 1,000-point stroke drawn frame by frame through the drawing
 // panel, preview line and mesh rebuilt on every frame as in play.
 
+#include "CountAllocations.h"
 #include "drawing/MeshDrawCanvas.h"
 #include "drawing/MeshMaker.h"
 #include "engine/core/Runtime.h"
@@ -13,28 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 #include <vector>
 
-namespace {
-std::atomic<long long> allocations{0};
-} // namespace
-
-// Every allocation of the process is counted, so that a rebuild that allocates shows. The
-// replaced operators pair malloc with free, which the compiler cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench_support::allocations;
 
 namespace {
 

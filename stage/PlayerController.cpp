@@ -128,7 +128,10 @@ void PlayerController::fields(engine::FieldVisitor& v) {
 }
 
 namespace {
-const auto reg = engine::registerComponent<PlayerController>("PlayerController");
+// Bindable, so that a stage scene can end the stage on something the triggers do not know.
+const auto reg = engine::registerComponent<PlayerController>("PlayerController")
+                     .method("GoalStage", &PlayerController::GoalStage)
+                     .method("FailFall", &PlayerController::FailFall);
 }
 
 } // namespace game

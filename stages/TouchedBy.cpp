@@ -1,5 +1,6 @@
 #include "stages/TouchedBy.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Registry.h"
@@ -12,10 +13,16 @@ void TouchedBy::fields(engine::FieldVisitor& v) {
 }
 
 void TouchedBy::onCollisionEnter(const engine::Collision& collision) {
+    if (isBy(collision.node, collision.body)) touched.invoke();
+}
+
+void TouchedBy::onTriggerEnter(engine::Collider& other) {
+    if (isBy(&other.node(), other.attachedBody())) touched.invoke();
+}
+
+bool TouchedBy::isBy(const engine::Node* node, const engine::RigidBody* body) const {
     const engine::Node* toucher = by.get();
-    if (!toucher) return;
-    const bool itsBody = collision.body && &collision.body->node() == toucher;
-    if (collision.node == toucher || itsBody) touched.invoke();
+    return toucher && (node == toucher || (body && &body->node() == toucher));
 }
 
 namespace {

@@ -167,8 +167,7 @@ std::shared_ptr<Mesh> build(const std::string& name, std::vector<Vec3> v, std::v
 }
 
 // Latitude-longitude sphere of radius r, optionally stretched into a capsule by `halfCore`.
-std::shared_ptr<Mesh> roundBody(const std::string& name, float r, float halfCore) {
-    const int rings = 12, segments = 16;
+std::shared_ptr<Mesh> roundBody(const std::string& name, float r, float halfCore, int rings = 12, int segments = 16) {
     std::vector<Vec3> v;
     std::vector<std::uint32_t> idx;
     for (int i = 0; i <= rings; ++i) {
@@ -248,6 +247,15 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
     else if (name == "quad") m = quad();
     if (m) cache[name] = m;
     return m;
+}
+
+const std::shared_ptr<Mesh>& Mesh::outline(const std::shared_ptr<Mesh>& mesh) {
+    static const std::shared_ptr<Mesh> sphere = primitive("sphere"), capsule = primitive("capsule");
+    static const std::shared_ptr<Mesh> coarseSphere = roundBody("sphere outline", 0.5f, 0.0f, 8, 8);
+    static const std::shared_ptr<Mesh> coarseCapsule = roundBody("capsule outline", 0.5f, 0.5f, 8, 8);
+    if (mesh == sphere) return coarseSphere;
+    if (mesh == capsule) return coarseCapsule;
+    return mesh;
 }
 
 namespace {

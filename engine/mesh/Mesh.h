@@ -70,6 +70,9 @@ public:
     // (10 x 10 in x-z, facing +y), "quad" (1 x 1 in x-y, facing -z).
     // Null for another name.
     static std::shared_ptr<Mesh> primitive(const std::string& name);
+    // For what needs only a mesh's outline (a shadow): a coarser copy of the round primitives
+    // "sphere" and "capsule" (a third of their faces), or the mesh itself for any other.
+    static const std::shared_ptr<Mesh>& outline(const std::shared_ptr<Mesh>& mesh);
 
 private:
     std::string name_;

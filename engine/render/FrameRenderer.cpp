@@ -11,6 +11,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+
 namespace engine {
 
 struct FrameRenderer::Parts {
@@ -45,25 +47,28 @@ int FrameRenderer::height() const { return parts_->target.height(); }
 
 void FrameRenderer::render(Scene& scene, int width, int height) {
     using gl::api;
+    const ScreenFit fit = ScreenFit::of(width, height);
+    Camera* camera = Camera::main(scene);
+    const auto* renderers = scene.findSystem<RenderSystem>();
+    // The shadow map has a framebuffer of its own: it is drawn before the frame's is bound.
+    if (camera && renderers) parts_->scene.prepare(*renderers, *camera, std::max(fit.width, fit.height));
     if (!parts_->target.bind(width, height)) return;
     api.Disable(GL_SCISSOR_TEST);
     api.Viewport(0, 0, width, height);
     api.ClearColor(0, 0, 0, 1);
     api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const ScreenFit fit = ScreenFit::of(width, height);
     api.Viewport(fit.x, fit.y, fit.width, fit.height);
     api.Scissor(fit.x, fit.y, fit.width, fit.height);
     api.Enable(GL_SCISSOR_TEST);
     api.Enable(GL_BLEND);
     api.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    Camera* camera = Camera::main(scene);
     if (camera) {
         const common::ColorRGBA sky = camera->backgroundColor;
         api.ClearColor(sky.r, sky.g, sky.b, 1.0f);
         api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (const auto* renderers = scene.findSystem<RenderSystem>()) parts_->scene.draw(*renderers, *camera);
+        if (renderers) parts_->scene.draw(*renderers, *camera);
     }
     if (auto* ui = scene.findSystem<UISystem>()) parts_->canvas.draw(*ui);
     parts_->scene.endFrame();

@@ -25,6 +25,9 @@ namespace engine::gl {
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                              \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                              \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                              \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                      \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                                                          \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                            \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                            \
     X(PFNGLCLEARPROC, Clear)                                                                      \
     X(PFNGLFINISHPROC, Finish)                                                                    \
@@ -53,11 +56,14 @@ namespace engine::gl {
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                            \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                            \
     X(PFNGLBUFFERDATAPROC, BufferData)                                                            \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                      \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                      \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                          \
     X(PFNGLVERTEXATTRIB3FPROC, VertexAttrib3f)                                                    \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                  \
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                          \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                      \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                                        \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                            \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                        \
@@ -77,6 +83,7 @@ namespace engine::gl {
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                            \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                                              \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                                                              \
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                                                              \
     X(PFNGLUNIFORM3FPROC, Uniform3f)                                                              \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                                              \
     X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                                                \

@@ -6,11 +6,34 @@
 
 namespace engine::gl {
 
-// Lit, single-colour surfaces: position at attribute 0, normal at 1.
+// Every shader is written in what GLSL 3.30 core and GLSL ES 3.00 have in common; the
+// prefix of its dialect (the version line, and for ES the default precisions) is added
+// when it is compiled, in this one place.
+enum class ShaderDialect { Glsl330, GlslEs300 };
+// The dialect of the contexts this build draws with.
+ShaderDialect contextDialect();
+const char* shaderPrefix(ShaderDialect dialect);
+
+// Lit, single-colour surfaces, drawn as instances: position at attribute 0, normal at 1;
+// per instance from kInstanceLocation on, kLitInstanceVec4s vec4s: the world transform's
+// four columns, the normal matrix's three (xyz), the colour, and flags (x: 1 = unlit). The
+// main light's shadow map is read from texture unit kShadowUnit.
 struct LitProgram {
     GLuint id = 0;
-    GLint viewProjection = -1, model = -1, normalMatrix = -1, color = -1, unlit = -1, lightDir = -1, eye = -1;
+    GLint viewProjection = -1, lightDir = -1, eye = -1;
+    GLint shadows = -1, shadowMap = -1, shadowTexel = -1, lightViewProjection = -1, normalOffset = -1;
 };
+inline constexpr GLuint kInstanceLocation = 4;
+inline constexpr int kLitInstanceVec4s = 9;
+inline constexpr int kShadowUnit = 1;
+
+// Depth as the light sees it, for the shadow map: position at attribute 0, and per instance
+// the first kDepthInstanceVec4s vec4s of the lit program's (the world transform).
+struct DepthProgram {
+    GLuint id = 0;
+    GLint lightViewProjection = -1;
+};
+inline constexpr int kDepthInstanceVec4s = 4;
 
 // Per-vertex colours, optionally times a coverage texture (glyphs): position at 0,
 // colour (normalised bytes) at 1, texture coordinates at 2.
@@ -19,13 +42,9 @@ struct ColorProgram {
     GLint transform = -1, textured = -1, texture = -1;
 };
 
-// The first lines of every shader: the GLSL version and, where the language wants them,
-// default precisions. Shader sources start after it, so that one source serves GLSL 3.30
-// core on the desktop and GLSL ES 3.00 in the browser.
-const char* shaderPreamble();
-
-// Both compile and link, or `error` holds the driver's message.
-bool buildLitProgram(LitProgram& out, std::string& error);
-bool buildColorProgram(ColorProgram& out, std::string& error);
+// Each compiles and links, or `error` holds the driver's message.
+bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect = contextDialect());
+bool buildDepthProgram(DepthProgram& out, std::string& error, ShaderDialect dialect = contextDialect());
+bool buildColorProgram(ColorProgram& out, std::string& error, ShaderDialect dialect = contextDialect());
 
 } // namespace engine::gl

@@ -14,6 +14,10 @@ void RenderSystem::add(Renderer* r) { renderers_.push_back(r); }
 
 void RenderSystem::remove(Renderer* r) { renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), r), renderers_.end()); }
 
+void RenderSystem::add(Light* l) { lights_.push_back(l); }
+
+void RenderSystem::remove(Light* l) { lights_.erase(std::remove(lights_.begin(), lights_.end(), l), lights_.end()); }
+
 namespace {
 // Whether any component of the renderer's node would hear of it coming into view.
 bool watched(const Renderer& r) {

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class Light;
 class Renderer;
 class Scene;
 
@@ -24,6 +25,12 @@ public:
     const std::vector<Renderer*>& renderers() const { return renderers_; }
     void add(Renderer* r);
     void remove(Renderer* r);
+    // Live lights in the order they went live; the first is the main light.
+    const std::vector<Light*>& lights() const { return lights_; }
+    // The scene's main light (the first live one), or null.
+    const Light* mainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
+    void add(Light* l);
+    void remove(Light* l);
 
     // Updates each renderer's seen flag against the main camera and sends the hooks.
     void updateVisibility();
@@ -31,6 +38,7 @@ public:
 private:
     Scene& scene_;
     std::vector<Renderer*> renderers_;
+    std::vector<Light*> lights_;
     std::vector<Renderer*> becameVisible_; // kept between frames: no allocation once grown
 };
 

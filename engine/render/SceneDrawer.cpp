@@ -1,7 +1,9 @@
 #include "engine/render/SceneDrawer.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/Frustum.h"
 #include "engine/mesh/MeshHolder.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace engine::gl {
 
@@ -23,11 +26,10 @@ using common::Vec3;
 
 namespace {
 
-// Towards the light: from above, a little from the left and from behind a camera that
-// looks along +z, so the faces a player sees are mostly lit.
-const Vec3 kLightDirection = Vec3{-0.3f, 0.9f, -0.45f}.normalized();
-
 ColorRGBA times(ColorRGBA a, ColorRGBA b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// See-through surfaces let the light through.
+constexpr float kOpaqueAlpha = 0.99f;
 
 // The rotation that turns +y onto `dir` (a unit vector).
 Quat fromUpTo(Vec3 dir) {
@@ -38,6 +40,22 @@ Quat fromUpTo(Vec3 dir) {
     const Quat q = Quat::angleAxis(degrees, axis);
     // Whichever way round the axis convention turns, take the one that lands on dir.
     return Vec3::dot(q * Vec3::up(), dir) > 0.999f ? q : Quat::angleAxis(-degrees, axis);
+}
+
+// The world box of a mesh's own box under the world transform of a copy's instance data
+// (its first sixteen floats, column-major).
+Bounds worldBox(const Mesh& mesh, const float* m) {
+    const Bounds& local = mesh.bounds();
+    Bounds out;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 c{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
+                     i & 4 ? local.max.z : local.min.z};
+        const Vec3 w{m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12], m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13],
+                     m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14]};
+        if (i == 0) out = {w, w};
+        else out.encapsulate(w);
+    }
+    return out;
 }
 
 // Camera-facing ribbon through `points`, one quad per segment.
@@ -60,11 +78,160 @@ void addRibbon(ColorBatch& batch, const std::vector<Vec3>& points, const std::ve
 } // namespace
 
 bool SceneDrawer::init(std::string& error) {
-    if (!buildLitProgram(lit_, error) || !buildColorProgram(color_, error)) return false;
+    if (!buildLitProgram(lit_, error) || !buildColorProgram(color_, error) || !shadowMap_.init(error)) return false;
     batch_ = std::make_unique<ColorBatch>();
     sphere_ = Mesh::primitive("sphere");
     cylinder_ = Mesh::primitive("cylinder");
     return true;
+}
+
+void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide) {
+    gather(renderers, Frustum::of(camera));
+    arrange();
+    const Light* light = renderers.mainLight();
+    const Vec3 travel = light ? light->direction() : Light::defaultDirection();
+    towardLight_ = -travel;
+    shadowed_ = false;
+    if (light && !light->shadows) return;
+    lightView_.begin(travel, camera);
+    shadowed_ = drawShadowMap(viewSide);
+}
+
+void SceneDrawer::gather(const RenderSystem& renderers, const Frustum& view) {
+    solids_.clear();
+    for (const Renderer* r : renderers.renderers()) {
+        // Only what the camera sees takes shadows. Worked out here, for the frame drawn: the
+        // engine's own visibility pass watches only the renderers someone listens to.
+        Bounds bounds;
+        const bool seen = r->worldBounds(bounds) && view.intersects(bounds);
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
+            const auto* filter = mr->node().getComponent<MeshHolder>();
+            if (!filter) continue;
+            const Node& n = mr->node();
+            addSolid(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.worldScale()),
+                     normalMatrix(n.rotation(), n.worldScale()), mr->drawColor(), mr->material && mr->material->unlit,
+                     seen);
+        } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+            addSkinned(*smr, seen);
+        } else if (const auto* rope = dynamic_cast<const RopeRenderer*>(r)) {
+            addRope(*rope, seen);
+        }
+    }
+}
+
+void SceneDrawer::addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
+                           ColorRGBA color, bool unlit, bool seen) {
+    if (!mesh || mesh->triangles().empty()) return;
+    Solid& s = solids_.emplace_back();
+    s.mesh = mesh;
+    float* out = s.instance.data();
+    std::copy(model.begin(), model.end(), out);
+    for (int col = 0; col < 3; ++col) {
+        for (int row = 0; row < 3; ++row) out[16 + col * 4 + row] = normals[col * 3 + row];
+        out[16 + col * 4 + 3] = 0.0f;
+    }
+    const float tail[8] = {color.r, color.g, color.b, color.a, unlit ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
+    std::copy(tail, tail + 8, out + 28);
+    s.opaque = color.a >= kOpaqueAlpha;
+    s.receives = seen && !unlit;
+}
+
+void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r, bool seen) {
+    segments_.clear();
+    r.appendSegments(segments_);
+    for (const auto& s : segments_) addLimb(s.from, s.to, r.thickness, r, seen);
+}
+
+void SceneDrawer::addRope(const RopeRenderer& r, bool seen) {
+    const auto& points = r.points();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) addLimb(points[i], points[i + 1], r.thickness, r, seen);
+}
+
+void SceneDrawer::addLimb(Vec3 from, Vec3 to, float t, const Renderer& r, bool seen) {
+    const ColorRGBA color = r.drawColor();
+    const bool unlit = r.material && r.material->unlit;
+    const Vec3 along = to - from;
+    const float length = along.length();
+    if (length < 1e-6f) {
+        const Vec3 scale{t, t, t};
+        addSolid(sphere_, translationRotationScale(from, Quat::identity(), scale), normalMatrix(Quat::identity(), scale),
+                 color, unlit, seen);
+        return;
+    }
+    const Quat rot = fromUpTo(along / length);
+    const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
+    addSolid(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), color,
+             unlit, seen);
+}
+
+// Opaque solids first, grouped by mesh (their order does not change the picture); then the
+// see-through ones in the renderers' order, which blending needs.
+void SceneDrawer::arrange() {
+    // Each opaque solid's group is named by the first solid with its mesh, so that a scene
+    // draws in the same order in every run (mesh addresses differ from run to run).
+    firstOfMesh_.clear();
+    for (std::uint32_t i = 0; i < solids_.size(); ++i)
+        if (solids_[i].opaque) firstOfMesh_.push_back({solids_[i].mesh.get(), i});
+    std::sort(firstOfMesh_.begin(), firstOfMesh_.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? std::less<const Mesh*>()(a.first, b.first) : a.second < b.second;
+    });
+    auto group = [&](std::uint32_t i) {
+        const Mesh* mesh = solids_[i].mesh.get();
+        return std::lower_bound(firstOfMesh_.begin(), firstOfMesh_.end(), mesh,
+                                [](const auto& entry, const Mesh* m) { return std::less<const Mesh*>()(entry.first, m); })
+            ->second;
+    };
+    order_.clear();
+    for (std::uint32_t i = 0; i < solids_.size(); ++i)
+        if (solids_[i].opaque) order_.push_back(i);
+    const auto opaqueCount = static_cast<std::ptrdiff_t>(order_.size());
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t ga = group(a), gb = group(b);
+        return ga != gb ? ga < gb : a < b;
+    });
+    for (std::uint32_t i = 0; i < solids_.size(); ++i)
+        if (!solids_[i].opaque) order_.push_back(i);
+
+    instances_.clear();
+    runs_.clear();
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const Solid& s = solids_[order_[k]];
+        instances_.add(s.instance.data());
+        const bool opaque = static_cast<std::ptrdiff_t>(k) < opaqueCount;
+        if (!runs_.empty() && runs_.back().opaque == opaque && solids_[runs_.back().solid].mesh == s.mesh)
+            ++runs_.back().count;
+        else
+            runs_.push_back({order_[k], static_cast<std::uint32_t>(k), 1, opaque});
+    }
+    instances_.upload();
+}
+
+// Opaque solids cast; the lit ones the camera sees receive.
+bool SceneDrawer::drawShadowMap(int viewSide) {
+    for (const Solid& s : solids_) {
+        const Bounds box = worldBox(*s.mesh, s.instance.data());
+        if (s.opaque) lightView_.addCaster(box);
+        if (s.receives) lightView_.addReceiver(box);
+    }
+    const int side = ShadowMap::sideFor(viewSide);
+    if (!lightView_.finish(side) || !shadowMap_.begin(side, lightView_.viewProjection())) return false;
+    drawRuns(true, kDepthInstanceVec4s);
+    shadowMap_.end();
+    return true;
+}
+
+// Each run of copies of one mesh in one instanced draw, with the program in use reading
+// the first `vec4s` vec4s of each copy's instance data. The shadow map takes the opaque
+// ones, and of round ones only their coarser outline: a shadow shows no more.
+void SceneDrawer::drawRuns(bool shadowPass, int vec4s) {
+    for (const Run& run : runs_) {
+        if (shadowPass && !run.opaque) continue;
+        const auto& mesh = solids_[run.solid].mesh;
+        const GLsizei count = meshes_.bind(shadowPass ? Mesh::outline(mesh) : mesh);
+        instances_.point(kInstanceLocation, vec4s, run.first);
+        api.DrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+        instances_.unpoint(kInstanceLocation, vec4s);
+    }
 }
 
 void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
@@ -76,21 +243,20 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
     api.DepthMask(GL_TRUE);
     api.UseProgram(lit_.id);
     api.UniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, viewProjection.data());
-    api.Uniform3f(lit_.lightDir, kLightDirection.x, kLightDirection.y, kLightDirection.z);
+    api.Uniform3f(lit_.lightDir, towardLight_.x, towardLight_.y, towardLight_.z);
     api.Uniform3f(lit_.eye, eye.x, eye.y, eye.z);
-    for (const Renderer* r : renderers.renderers()) {
-        if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
-            const auto* filter = mr->node().getComponent<MeshHolder>();
-            if (!filter) continue;
-            const Node& n = mr->node();
-            drawMesh(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.worldScale()),
-                     normalMatrix(n.rotation(), n.worldScale()), mr->drawColor(), mr->material && mr->material->unlit);
-        } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
-            drawSkinned(*smr);
-        } else if (const auto* rope = dynamic_cast<const RopeRenderer*>(r)) {
-            drawRope(*rope);
-        }
+    api.Uniform1i(lit_.shadows, shadowed_ ? 1 : 0);
+    api.Uniform1i(lit_.shadowMap, kShadowUnit);
+    if (shadowed_) {
+        shadowMap_.bind();
+        const float texel = 1.0f / static_cast<float>(shadowMap_.side());
+        api.Uniform2f(lit_.shadowTexel, texel, texel);
+        api.UniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, lightView_.viewProjection().data());
+        // Two and a half texels off the surface: past the depth stored for the surface itself,
+        // also where the light only grazes it.
+        api.Uniform1f(lit_.normalOffset, lightView_.texelSize() * 2.5f);
     }
+    drawRuns(false, kLitInstanceVec4s);
 
     // See-through things last, blended, without hiding each other.
     batch_->clear();
@@ -109,44 +275,6 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
         api.DepthMask(GL_TRUE);
     }
     api.Disable(GL_DEPTH_TEST);
-}
-
-void SceneDrawer::drawMesh(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
-                           ColorRGBA color, bool unlit) {
-    const GLsizei count = meshes_.bind(mesh);
-    if (count == 0) return;
-    api.UniformMatrix4fv(lit_.model, 1, GL_FALSE, model.data());
-    api.UniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, normals.data());
-    api.Uniform4f(lit_.color, color.r, color.g, color.b, color.a);
-    api.Uniform1i(lit_.unlit, unlit ? 1 : 0);
-    api.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-}
-
-void SceneDrawer::drawSkinned(const SkinnedMeshRenderer& r) {
-    const ColorRGBA color = r.drawColor();
-    const bool unlit = r.material && r.material->unlit;
-    for (const auto& s : r.segments()) drawLimb(s.from, s.to, r.thickness, color, unlit);
-}
-
-void SceneDrawer::drawRope(const RopeRenderer& r) {
-    const ColorRGBA color = r.drawColor();
-    const bool unlit = r.material && r.material->unlit;
-    const auto& points = r.points();
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) drawLimb(points[i], points[i + 1], r.thickness, color, unlit);
-}
-
-void SceneDrawer::drawLimb(Vec3 from, Vec3 to, float t, ColorRGBA color, bool unlit) {
-    const Vec3 along = to - from;
-    const float length = along.length();
-    if (length < 1e-6f) {
-        const Vec3 scale{t, t, t};
-        drawMesh(sphere_, translationRotationScale(from, Quat::identity(), scale), normalMatrix(Quat::identity(), scale),
-                 color, unlit);
-        return;
-    }
-    const Quat rot = fromUpTo(along / length);
-    const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
-    drawMesh(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), color, unlit);
 }
 
 void SceneDrawer::addLine(const LineRenderer& r, Vec3 eye) {

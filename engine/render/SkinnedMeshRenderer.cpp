@@ -17,38 +17,28 @@ void SkinnedMeshRenderer::fields(FieldVisitor& v) {
     v.field("thickness", thickness);
 }
 
-namespace {
-const Node* liveBone(const Ref<Node>& bone) {
-    const Node* n = bone.get();
-    return n && n->isActive() ? n : nullptr;
-}
-} // namespace
-
 bool SkinnedMeshRenderer::isLiveBone(const Node* n) const {
-    return std::any_of(bones.begin(), bones.end(), [n](const Ref<Node>& b) { return liveBone(b) == n; });
+    return n && n->isActive() &&
+           std::any_of(bones.begin(), bones.end(), [&](const Ref<Node>& b) { return b.get() == n; });
 }
 
-const std::vector<SkinnedMeshRenderer::Segment>& SkinnedMeshRenderer::segments() const {
-    segments_.clear();
+void SkinnedMeshRenderer::appendSegments(std::vector<Segment>& out) const {
     for (const auto& b : bones) {
-        const Node* n = liveBone(b);
-        if (!n) continue;
-        segments_.push_back({n->position(), n->position()});
-        const Node* parent = n->parent();
-        if (parent && isLiveBone(parent)) segments_.push_back({parent->position(), n->position()});
+        const Node* n = b.get();
+        if (!n || !n->isActive()) continue;
+        out.push_back({n->position(), n->position()});
+        if (isLiveBone(n->parent())) out.push_back({n->parent()->position(), n->position()});
     }
-    return segments_;
 }
 
+// Every end of a limb is a live bone, so the live bones bound the whole body.
 bool SkinnedMeshRenderer::worldBounds(Bounds& out) const {
-    // A limb ends at two live bones, each of which is a ball too: the balls span it all.
     bool any = false;
     for (const auto& b : bones) {
-        const Node* n = liveBone(b);
-        if (!n) continue;
-        const common::Vec3 p = n->position();
-        if (!any) out = {p, p};
-        out.encapsulate(p);
+        const Node* n = b.get();
+        if (!n || !n->isActive()) continue;
+        if (!any) out = {n->position(), n->position()};
+        else out.encapsulate(n->position());
         any = true;
     }
     if (!any) return false;

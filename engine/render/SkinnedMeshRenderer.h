@@ -26,13 +26,13 @@ public:
         common::Vec3 from;
         common::Vec3 to;
     };
-    // The limbs and balls drawn now; absent bones are skipped. Valid until the next call.
-    const std::vector<Segment>& segments() const;
+    // Appends the limbs and balls drawn now to `out`; absent bones are skipped. A caller that
+    // keeps its vector from frame to frame draws without allocating.
+    void appendSegments(std::vector<Segment>& out) const;
 
 private:
+    // The bone is one of ours and live now.
     bool isLiveBone(const Node* n) const;
-    // Kept between frames, so that drawing allocates nothing once it has grown.
-    mutable std::vector<Segment> segments_;
 };
 
 } // namespace engine

@@ -3,6 +3,11 @@
 // walks the cart to the goal and an overlong pair throws it off the track.
 
 #include "drawn/PanelStroke.h"
+#include "engine/core/Runtime.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "render/StageShot.h"
 #include "stages/PlayThrough.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +127,68 @@ TEST(DrawWalkerScenario, OverlongLegsThrowTheCartIntoAFallZoneAndTheStageReplays
     EXPECT_EQ(playerField(run, reload, "isDead"), 200);
     EXPECT_EQ(playerField(run, reload + 1, "isDead"), 0);
     EXPECT_TRUE(run.has(reload + 1, "DW"));
+}
+
+// Legs too short to walk cannot hold the cart on the icy slope at the start: it slides back
+// off the edge, and the stage ends within seconds instead of leaving the cart where it is.
+TEST(DrawWalkerScenario, LegsTooShortToWalkLetTheCartSlideBackOffTheStart) {
+    for (float length : {100.0f, 200.0f}) {
+        SCOPED_TRACE(length);
+        const auto run = playStage("draw_walker", drawn_test::panelStroke(500 - length / 2, 300, 500 + length / 2, 300), 900,
+                                   kWatch + std::string(",Cart"));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const int lifted = run.firstLogged("Drawing done");
+        const int fell = firstStepWith(run, "isDead");
+        ASSERT_GT(fell, lifted) << "the cart stays and nothing ends the stage";
+        EXPECT_LT(fell - lifted, 750) << "within fifteen seconds of the lift";
+        EXPECT_LT(run.pos(fell, "Cart").z, 7.5f) << "back off the start";
+        EXPECT_EQ(run.firstLogged("analytics event FailFall_Stage1"), fell);
+    }
+}
+
+// Before the first stroke the standing character holds the cart on the slope: waiting is
+// safe, and good legs drawn late still walk it up and away from the ice.
+TEST(DrawWalkerScenario, WaitingBeforeTheFirstStrokeKeepsTheCartWhereItIs) {
+    const auto run =
+        playStage("draw_walker", drawn_test::panelStroke(300, 300, 700, 300, 600), 1800, kWatch + std::string(",Cart"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(common::Vec3::distance(run.pos(480, "Cart"), run.pos(40, "Cart")), 0.01f) << "it settles and stays";
+    EXPECT_EQ(firstStepWith(run, "isDead"), -1);
+    EXPECT_GT(run.pos(static_cast<int>(run.steps.size()), "Cart").z, 14.0f);
+}
+
+// The drawing board covers the lower part of the screen: every camera that turns on keeps the
+// cart and its rider above it, and the spike pit shows there as the cart comes to it.
+TEST(DrawWalkerScenario, TheCamerasKeepTheCartAndTheSpikePitAboveTheDrawingBoard) {
+    engine::Runtime scene;
+    ASSERT_EQ(scene.loadSceneNow("draw_walker"), "");
+    const engine::Rect board = scene.scene()->find("Board")->getComponent<engine::RectTransform>()->worldRect();
+    const float boardTop = board.y + board.height;
+
+    const auto run = playStage("draw_walker", kGoodStroke, 1200,
+                               kWatch + std::string(",Cart,Spike,MainCamera,cam2"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const int cleared = firstStepWith(run, "isGoal");
+    ASSERT_GT(cleared, 0);
+    // In reference pixels from the top, the board's top edge is 1920 - boardTop down.
+    auto aboveTheBoard = [&](int step, common::Vec3 world) {
+        const auto p = testing_support::projectToImage(run.pos(step, "MainCamera"), run.rot(step, "MainCamera"), world,
+                                                       1080, 1920);
+        return p.x > 0 && p.x < 1080 && p.y > 0 && p.y < 1920.0f - boardTop;
+    };
+    bool endAreaCamera = false, pitSeen = false;
+    for (int s = run.firstLogged("Drawing done") + 1; s <= cleared; ++s) {
+        endAreaCamera = endAreaCamera || run.steps[s - 1]["objects"]["cam2"]["active"].get<bool>();
+        EXPECT_TRUE(aboveTheBoard(s, run.pos(s, "Cart"))) << "the cart at step " << s << (endAreaCamera ? ", end-area camera" : "");
+        EXPECT_TRUE(aboveTheBoard(s, run.pos(s, "Hips"))) << "the rider at step " << s;
+        const float toPit = run.pos(s, "Spike").z - run.pos(s, "Cart").z;
+        if (toPit > 0 && toPit < 3) {
+            EXPECT_TRUE(aboveTheBoard(s, run.pos(s, "Spike") + common::Vec3{0, 0.45f, 0})) << "the spike tips at step " << s;
+            pitSeen = true;
+        }
+    }
+    EXPECT_TRUE(endAreaCamera) << "the end-area camera turned on";
+    EXPECT_TRUE(pitSeen);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -40,14 +39,7 @@ std::string knownScene(const char* cubeMaterial) {
 class HeadlessRender : public ::testing::Test {
 protected:
     // Draws the running scene at w x h, writes the PNG and reads it back.
-    PngImage shoot(int w, int h) {
-        auto& renderer = testing_support::offscreenRenderer();
-        renderer.render(*rt.scene(), w, h);
-        const auto path = scratch / "shot.png";
-        std::string error;
-        EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
-        return PngImage::read(path.string());
-    }
+    PngImage shoot(int w, int h) { return testing_support::shoot(*rt.scene(), w, h, scratch); }
 
     // A reference-screen point in the pixels of a w x h image that it fills exactly.
     static std::pair<int, int> toImage(common::Vec3 screen, int w, int h) {
@@ -99,6 +91,21 @@ TEST_F(HeadlessRender, LitFacesAreShadedUnlitOnesKeepTheirColour) {
     EXPECT_LT(lit.r, 250);
     EXPECT_EQ(lit.g, 0);
     EXPECT_EQ(lit.b, 0);
+}
+
+TEST_F(HeadlessRender, SeeThroughSurfacesBlendOverWhatIsBehindThemWhateverTheirOrder) {
+    // The pane comes first in the file; the body behind it is opaque.
+    testing_support::loadScene(rt, R"({"nodes": [
+      {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
+      {"name": "Glass", "position": [0, 0, -1.5], "components": [{"type": "MeshHolder", "mesh": "quad"},
+        {"type": "MeshRenderer", "material": {"color": [0, 0, 1, 0.5], "unlit": true}}]},
+      {"name": "Body", "components": [{"type": "MeshHolder", "mesh": "cube"},
+        {"type": "MeshRenderer", "material": {"color": [1, 0, 0, 1], "unlit": true}}]}
+    ]})");
+    testing_support::frame(rt);
+    const Pixel seen = shoot(270, 480).at(135, 240);
+    EXPECT_NEAR(seen.r, 128, 2) << "the red body shows through";
+    EXPECT_NEAR(seen.b, 128, 2);
 }
 
 TEST_F(HeadlessRender, OtherAspectsGetBarsBesideTheReferenceScreen) {

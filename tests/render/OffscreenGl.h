@@ -2,6 +2,10 @@
 
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/HeadlessGl.h"
+#include "render/PngImage.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
@@ -22,6 +26,17 @@ inline engine::FrameRenderer& offscreenRenderer() {
         if (!renderer) throw std::runtime_error("no renderer: " + error);
     }
     return *renderer;
+}
+
+// Draws `scene` at w x h, writes the frame as a screenshot into `scratch` and reads it back:
+// the pixels a player's screenshot would hold.
+inline PngImage shoot(engine::Scene& scene, int w, int h, const ScratchDir& scratch) {
+    auto& renderer = offscreenRenderer();
+    renderer.render(scene, w, h);
+    const auto path = scratch / "shot.png";
+    std::string error;
+    EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;
+    return PngImage::read(path.string());
 }
 
 } // namespace testing_support

@@ -59,14 +59,21 @@ TEST(BalloonxScenario, HeldUpItClimbsToTheCeilingThenAReleaseDropsTheRiderIntoTh
 }
 
 TEST(BalloonxScenario, ReleasedOverTheGoalPlatformTheRiderLandsAndTheStageClears) {
-    // Straight on at the start height; let go over the platform.
-    const auto run = playStage("balloon_x", "0 down 540 400\n" + dragTo(1, 0, 0) + "866 up\n", 1000, kWatch);
+    // At the start height, around the third spike on the right; let go over the platform.
+    const auto run = playStage("balloon_x", "0 down 540 400\n" + dragTo(1, 0, 0) + dragTo(400, 1, 0) + dragTo(472, 0, 0) +
+                                                "860 up\n",
+                               1000, kWatch);
     ASSERT_EQ(run.status, 0) << run.err;
     int cleared = -1;
     for (int s = 1; s <= static_cast<int>(run.steps.size()) && cleared < 0; ++s)
         if (field(run, s, "isGoal") == 1) cleared = s;
     ASSERT_GT(cleared, 0) << "no clear recorded";
-    EXPECT_GT(run.pos(cleared, "Hips").z, 61.0f) << "on the goal platform";
+    EXPECT_GT(run.pos(cleared, "Hips").z, 61.0f) << "over the goal platform";
+    // The clear shows the character on the platform, not falling past it into the sea.
+    const Vec3 landed = run.pos(cleared + 60, "Hips");
+    EXPECT_GT(landed.z, 61.0f);
+    EXPECT_LT(landed.z, 71.0f);
+    EXPECT_GT(landed.y, -0.5f);
     EXPECT_EQ(field(run, cleared, "isFail"), 0);
     EXPECT_EQ(field(run, cleared + 89, "isGoal"), 90) << "the reload step, 89 steps after the clear";
     EXPECT_EQ(field(run, cleared + 90, "isGoal"), 0) << "the stage again";
@@ -122,6 +129,44 @@ TEST(BalloonScenario, SteeredPastTheSpikeAndLetGoItKeepsItsLastReadingToTheGoal)
     EXPECT_EQ(run.firstLogged("analytics event Clear_Stage1"), cleared);
     EXPECT_EQ(run.firstLogged("analytics event Start_Stage2"), cleared + 69);
     EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
+}
+
+// Flown low, the rider strikes the goal platform's front: a crash into the sea, not a clear.
+TEST(BalloonxScenario, StrikingTheGoalPlatformsFrontIsACrashNotAClear) {
+    const auto run = playStage("balloon_x", "0 down 540 400\n" + dragTo(1, 0, -1) + "860 up\n", 1000, kWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int failed = -1;
+    for (int s = 1; s <= static_cast<int>(run.steps.size()) && failed < 0; ++s)
+        if (field(run, s, "isFail") == 1) failed = s;
+    ASSERT_GT(failed, 0);
+    EXPECT_NEAR(run.pos(failed, "Hips").z, 60.5f, 1.0f) << "at the platform's front";
+    for (int s = 1; s < failed + 149; ++s) ASSERT_EQ(field(run, s, "isGoal"), 0) << "step " << s;
+    EXPECT_TRUE(run.prefs.is_null() || run.prefs.value("SLevel", 1) == 1);
+}
+
+// The balloon itself is solid: a spike in its way bursts the stage even where the rider
+// hanging below passes under it.
+TEST(BalloonScenario, ASpikeInTheBalloonsWayIsAHit) {
+    // Left to x = -3, the second spike's line, at the start height: the spike is level with
+    // the balloon, a metre above the rider's head.
+    const auto run = playStage("balloon", "0 down 540 400\n" + dragTo(1, -0.5f, 0) + dragTo(133, 0, 0) + "140 up\n", 700,
+                               kPlainWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const int hit = firstStepWith(run, "isDead", 1);
+    ASSERT_GT(hit, 0) << "the balloon flew through the spike";
+    EXPECT_NEAR(run.pos(hit, "Balloon").z, 38.5f, 0.5f);
+    EXPECT_EQ(run.firstLogged("analytics event FailHit_Stage1"), hit);
+}
+
+// After a wait long enough for the rider's bodies to fall asleep, the balloon that sets off
+// still carries the rider.
+TEST(BalloonScenario, AfterAWaitTheRiderStillHangsFromTheBalloon) {
+    const auto run = playStage("balloon", "300 down 540 400\n301 up\n", 560, kPlainWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Vec3 hanging = run.pos(240, "Hips") - run.pos(240, "Balloon");
+    ASSERT_GT(run.pos(450, "Balloon").z, 10.0f) << "drifting";
+    for (int s = 260; s <= 450; s += 10)
+        EXPECT_LT(Vec3::distance(run.pos(s, "Hips") - run.pos(s, "Balloon"), hanging), 0.3f) << "step " << s;
 }
 
 } // namespace

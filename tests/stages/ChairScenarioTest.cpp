@@ -84,24 +84,46 @@ TEST(ChairScenario, PushedPastTheCactusTheRiderReachesTheGoalWall) {
 
 constexpr const char* kWatchx = "Chair,Seat,Player.PlayerController,Chair.ChiarControllerx";
 
-TEST(ChairxScenario, HeldForwardItIsPushedEveryStepUpToItsSpeedLimitIntoTheGoalWall) {
+// Held straight on, the chair is pushed every step, the seat never turns, and the stage no
+// longer clears in seconds: the first row of cacti stands across the middle of the floor.
+TEST(ChairxScenario, HeldStraightOnItIsPushedEveryStepIntoTheFirstRow) {
     const auto run = playStage("chair_x", "0 down 540 400\n" + stage_test::dragTo(1, 0, 1), 400, kWatchx);
     ASSERT_EQ(run.status, 0) << run.err;
-    const int cleared = run.firstLogged("analytics event Clear_Stage1");
-    ASSERT_GT(cleared, 0);
-    float fastest = 0.0f;
-    for (int s = 2; s < cleared; ++s) {
-        fastest = std::max(fastest, (run.pos(s, "Chair") - run.pos(s - 1, "Chair")).z / 0.02f);
-        EXPECT_EQ(seatTurn(run, s), 0.0f) << "a straight drag does not turn the seat";
-    }
-    EXPECT_GT(fastest, 19.0f);
-    EXPECT_LT(fastest, 20.5f) << "pushed no further once over 20";
+    EXPECT_EQ(run.firstLogged("analytics event Clear_Stage1"), -1);
+    const int hit = run.firstLogged("analytics event FailHit_Stage1");
+    ASSERT_GT(hit, 0);
+    EXPECT_NEAR(run.pos(hit, "Chair").z, 14.0f, 1.0f);
+    for (int s = 2; s < hit; ++s) EXPECT_EQ(seatTurn(run, s), 0.0f) << "a straight drag does not turn the seat";
+    auto speed = [&](int s) { return (run.pos(s, "Chair") - run.pos(s - 1, "Chair")).z / 0.02f; };
+    for (int s = 6; s < 40; ++s) EXPECT_GT(speed(s), speed(s - 1)) << "pushed at every step; step " << s;
     // Every push writes the chair's velocity to the log, one line a step.
     int velocities = 0;
     for (const std::string& line : run.log)
         if (line.find(" TRACE (") != std::string::npos) ++velocities;
-    EXPECT_GE(velocities, cleared - 3);
-    EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
+    EXPECT_GE(velocities, hit - 3);
+}
+
+// The rider's bodies fall asleep while the stage waits for the first touch; the chair that
+// then moves must still carry them, and take them down with it when it leaves the floor.
+TEST(ChairScenario, AfterAWaitTheRiderStillRidesWithTheChairAndFallsWithIt) {
+    struct Case {
+        const char* scene;
+        std::string script; // from frame 300 on: off the right edge of the floor
+    } cases[] = {
+        {"chair", slingshot(300, -1, 0) + slingshot(400, -1, 0)},
+        {"chair_x", "300 down 540 400\n" + stage_test::dragTo(301, 1, 0.2f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const auto run = playStage(c.scene, c.script, 700, kWatch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const int fell = run.firstLogged("analytics event FailFall_Stage1");
+        ASSERT_GT(fell, 250) << "the chair's fall ends the stage";
+        const Vec3 seated = run.pos(240, "Hips") - run.pos(240, "Chair");
+        for (int s = 260; s < fell; s += 10)
+            EXPECT_LT(Vec3::distance(run.pos(s, "Hips") - run.pos(s, "Chair"), seated), 0.3f) << "step " << s;
+        EXPECT_GT(run.pos(fell - 1, "Chair").x, 5.0f);
+    }
 }
 
 TEST(ChairxScenario, HeldRightForwardItSlidesAtTheSideLimitAndTurnsTheSeatWithEachSidewaysPush) {

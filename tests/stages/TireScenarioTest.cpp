@@ -75,4 +75,25 @@ TEST(TireScenario, AimedAtTheChestItSticksAndTheCharacterFallsOntoTheGoal) {
     EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
 }
 
+// A throw that misses can never come back (every throw pushes the tire further back), so it
+// ends the stage: the tire lost in the pit is a failure within a few seconds of the throw.
+TEST(TireScenario, AMissFailsWithinAFewSecondsWhereverTheTireGoes) {
+    struct Miss {
+        const char* name;
+        float h, v;
+    } misses[] = {{"over the net", 0, -1}, {"short, into the pit", 0, 1}, {"wide", 1, 0}};
+    for (const Miss& m : misses) {
+        SCOPED_TRACE(m.name);
+        const auto run = playStage("tire", "0 down 540 400\n" + dragTo(1, m.h, m.v) + "20 up\n", 500, kWatch);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const int thrown = thrownAt(run);
+        const int failed = run.firstLogged("analytics event FailFall_Stage1");
+        ASSERT_GT(failed, 0) << "the miss never ended the stage";
+        EXPECT_LT(failed - thrown, 150) << "three seconds at most";
+        EXPECT_EQ(setting(run, failed, "isAtt"), 0) << "it never touched the character";
+        EXPECT_EQ(run.firstLogged("analytics event Clear_Stage1"), -1);
+        EXPECT_TRUE(run.prefs.is_null() || run.prefs.value("SLevel", 1) == 1);
+    }
+}
+
 } // namespace

@@ -107,6 +107,22 @@ TEST(SurfaceScenario, ADrawnRampCatchesTheDroppedCharacterAndGuidesItToTheGoal) 
     EXPECT_EQ(sent(undrawn, "Clear_Stage1"), 0);
 }
 
+// A stroke that drops the figure beside the spikes onto the pit floor, under the goal's
+// edge, ends the stage as a fall: nothing down there could change the outcome any more.
+TEST(SurfaceScenario, AStrokeThatDropsTheFigureIntoThePitBesideTheSpikesIsAFall) {
+    SceneView view("draw_surface");
+    ASSERT_EQ(view.loadError(), "");
+    const auto run = stage_test::playStage("draw_surface", strokeLines(view, 10, {-3.6f, 5.0f, 1.0f}, {1.0f, -1.2f, 1.0f}, 24),
+                                           300, "Hips,Player.PlayerController");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const int fell = run.firstLogged("analytics event FailFall_Stage1");
+    ASSERT_GT(fell, 0) << "the figure lies in the pit and nothing ends the stage";
+    EXPECT_LT(run.pos(fell, "Hips").y, -2.0f) << "down on the pit floor";
+    EXPECT_GT(run.pos(fell, "Hips").x, 0.0f) << "beside the spikes, not on one";
+    EXPECT_EQ(sent(run, "FailHit_Stage1"), 0);
+    EXPECT_EQ(sent(run, "Clear_Stage1"), 0);
+}
+
 // Three walls drawn on the ground stay without their preview lines; the clear button takes
 // them all away.
 TEST(SurfaceScenario, ThreeDrawnWallsThenTheClearButtonLeaveNoShape) {
