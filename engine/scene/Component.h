@@ -3,6 +3,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
@@ -43,7 +44,14 @@ public:
     const char* typeName() const;
     // Whether this component's class has a became-visible hook of its own: the renderers of
     // its node are then watched for the main camera's view (and only those).
-    bool hearsBecameVisible() const { return hearsBecameVisible_; }
+    bool hearsBecameVisible() const { return (heardHooks_ & kBecameVisibleHook) != 0; }
+    // Whether it has a trigger hook (enter, stay or exit) of its own: trigger contacts are
+    // worked out only for colliders that a component on their node or their body's node hears.
+    bool hearsTriggers() const { return (heardHooks_ & kTriggerHooks) != 0; }
+
+    // Bits of heardHooks: the hooks a class overrides that the engine does work only for.
+    static constexpr std::uint8_t kBecameVisibleHook = 1;
+    static constexpr std::uint8_t kTriggerHooks = 2;
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
@@ -85,15 +93,23 @@ private:
     void updateLiveState();
 
     Node* node_ = nullptr;
-    bool hearsBecameVisible_ = false;
+    std::uint8_t heardHooks_ = 0; // set as the component is made, from its class
     bool enabled_ = true;
     bool started_ = false;
     bool live_ = false; // onEnable has run without a matching onDisable
 };
 
-// Whether T overrides onBecameVisible (set on every component as it is made).
+// Which of the hooks that the engine does work only for T overrides.
 template <class T>
-inline constexpr bool kHearsBecameVisible = !std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()>;
+constexpr std::uint8_t heardHooksOf() {
+    std::uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()>) hooks |= Component::kBecameVisibleHook;
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
+        hooks |= Component::kTriggerHooks;
+    return hooks;
+}
 
 } // namespace engine
 

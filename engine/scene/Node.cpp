@@ -168,13 +168,14 @@ Component* Node::addComponentByName(const std::string& typeName) {
     if (!entry) return nullptr;
     auto c = entry->create();
     Component* raw = c.get();
-    raw->hearsBecameVisible_ = entry->hearsBecameVisible;
+    raw->heardHooks_ = entry->heardHooks;
     attach(std::move(c));
     return raw;
 }
 
 void Node::attach(std::unique_ptr<Component> c) {
     c->node_ = this;
+    if (c->hearsTriggers()) ++scene_->triggerListenersVersion_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);

@@ -91,7 +91,7 @@ public:
     T* addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        raw->hearsBecameVisible_ = kHearsBecameVisible<T>;
+        raw->heardHooks_ = heardHooksOf<T>();
         attach(std::move(c));
         return raw;
     }

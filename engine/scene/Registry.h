@@ -20,13 +20,13 @@ public:
     struct Entry {
         std::string name;
         Factory create;
-        bool hearsBecameVisible = false; // see Component::hearsBecameVisible
+        std::uint8_t heardHooks = 0; // see Component::hearsBecameVisible, hearsTriggers
         std::unordered_map<std::string, std::any> methods; // std::function<void(Component&, Args...)>
     };
 
     static ComponentRegistry& instance();
 
-    Entry& add(const std::string& name, std::type_index type, Factory create, bool hearsBecameVisible);
+    Entry& add(const std::string& name, std::type_index type, Factory create, std::uint8_t heardHooks);
     const Entry* find(const std::string& name) const;
     const Entry* find(std::type_index type) const;
     // The registered name of a type, or its mangled name when unregistered.
@@ -67,7 +67,7 @@ template <class T>
 ComponentRegistration<T> registerComponent(const std::string& name) {
     auto& e = ComponentRegistry::instance().add(
         name, typeid(T), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
-        kHearsBecameVisible<T>);
+        heardHooksOf<T>());
     return ComponentRegistration<T>(e);
 }
 

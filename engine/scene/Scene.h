@@ -47,6 +47,8 @@ public:
     // Changes whenever a node is created, reparented, switched on or off, or destroyed: what
     // keeps the result of a walk over the tree compares it to know when to walk again.
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    // Changes whenever a component with a trigger hook of its own joins a node.
+    std::uint64_t triggerListenersVersion() const { return triggerListenersVersion_; }
 
     // Copies `source` and its subtree into this scene (from this scene or another one):
     // every component with its fields and the active flags. References that point inside
@@ -104,6 +106,7 @@ private:
     std::vector<Component*> pendingStart_;
     bool hasDestroyed_ = false;
     std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t triggerListenersVersion_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
 };

@@ -44,6 +44,9 @@ struct ColliderRecord {
     ShapeKey key;
     bool trigger = false;  // as built into the world
     int layer = 0;         // as built into the world
+    // A component on the collider's node or its body's node hears trigger hooks: trigger
+    // contacts of this collider are worked out (pairs nobody would hear of are never made).
+    bool heard = false;
     bool reportedProblem = false;
     bool assigned = false; // placed in the world (as a part, a standalone object or inert)
     // A static collider or a trigger has a collision object of its own.
@@ -69,6 +72,7 @@ struct BodyRecord {
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built
+    bool heard = false;                    // the body's node or one of its parts' nodes hears triggers
     // The node's transform version after our own last write: any other value is a teleport.
     std::uint32_t syncedVersion = 0;
     // False until the first step has moved the body: until then it starts wherever its node

@@ -5,6 +5,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -44,6 +45,12 @@ btTransform centerOfMassOf(const std::vector<ColliderRecord*>& parts) {
     return t;
 }
 
+bool hearsTriggers(const Node& node) {
+    const auto& components = node.components();
+    return std::any_of(components.begin(), components.end(),
+                       [](const auto& c) { return c->hearsTriggers() && !c->isDestroyed(); });
+}
+
 bool nearIdentity(const btTransform& t) {
     const btQuaternion q = t.getRotation();
     return t.getOrigin().length2() < 1e-12f && q.x() * q.x() + q.y() * q.y() + q.z() * q.z() < 1e-12f;
@@ -57,6 +64,7 @@ World::World(Scene& scene) : scene_(scene) {
     layerMatrix_.fill(0xFFFFFFFFu);
     config_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(&World::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_.world = this;
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
@@ -184,6 +192,7 @@ void World::assignOwner(ColliderRecord& c) {
         if (owner && n == &owner->body->node()) break;
     }
     c.assigned = true;
+    c.heard = colliderHeard(c);
 
     // A collider without a usable shape still belongs where it is, so that it joins in once
     // its mesh gets triangles.
@@ -394,6 +403,7 @@ void World::rebuildBody(BodyRecord& b) {
     rb.setRestitution(first ? restitutionOf(*first) : PhysicsMaterial::kDefaultBounciness);
     applyMotionSettings(b);
     b.layer = node.layer();
+    b.heard = bodyHeard(b);
     dynamics_->addRigidBody(&rb, kAllGroups, kAllGroups);
     b.inWorld = true;
     if (!kinematic && body.useGravity()) rb.setGravity(toBt(gravity_));
@@ -440,6 +450,72 @@ void World::readd(btCollisionObject& object) {
     } else {
         dynamics_->removeCollisionObject(&object);
         dynamics_->addCollisionObject(&object, kAllGroups, kAllGroups);
+    }
+}
+
+// ---- trigger listeners ----------------------------------------------------------------
+
+bool World::colliderHeard(const ColliderRecord& c) const {
+    return hearsTriggers(c.collider->node()) || (c.owner && hearsTriggers(c.owner->body->node()));
+}
+
+bool World::bodyHeard(const BodyRecord& b) const {
+    return hearsTriggers(b.body->node()) ||
+           std::any_of(b.parts.begin(), b.parts.end(), [](const ColliderRecord* p) { return hearsTriggers(p->collider->node()); });
+}
+
+void World::refreshListeners() {
+    if (listenersSeen_ == scene_.triggerListenersVersion()) return;
+    listenersSeen_ = scene_.triggerListenersVersion();
+    // Only ever from unheard to heard while a pair lasts: a pair worked out once must go on
+    // being worked out, or its old contacts would stay as they were.
+    for (auto& c : colliders_) c->heard = c->heard || colliderHeard(*c);
+    for (auto& b : bodies_) b->heard = b->heard || bodyHeard(*b);
+}
+
+namespace {
+
+bool heardTrigger(const btCollisionObject& o, bool& trigger) {
+    switch (static_cast<ObjectKind>(o.getUserIndex())) {
+    case ObjectKind::Body:
+        return static_cast<const BodyRecord*>(o.getUserPointer())->heard;
+    case ObjectKind::Standalone: {
+        const auto* c = static_cast<const ColliderRecord*>(o.getUserPointer());
+        trigger = trigger || c->trigger;
+        return c->heard;
+    }
+    default:
+        return true;
+    }
+}
+
+// A trigger overlap that no component on either side hears, where one side is a triangle
+// mesh (or a body without shape, which Bullet files with the meshes): such pairs cost a test
+// per triangle and tell no one anything.
+bool unheardTriggerOnMesh(const btCollisionObject& a, const btCollisionObject& b) {
+    bool trigger = false;
+    const bool heard = heardTrigger(a, trigger) | heardTrigger(b, trigger);
+    if (!trigger || heard) return false;
+    const btCollisionShape& sa = *a.getCollisionShape();
+    const btCollisionShape& sb = *b.getCollisionShape();
+    return (sa.isConcave() && sb.isConvex()) || (sa.isConvex() && sb.isConcave());
+}
+
+} // namespace
+
+void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!unheardTriggerOnMesh(*a, *b)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // The pair keeps its algorithm and, with it, its (empty) manifold: Bullet feeds the
+    // solver its manifolds in the order they came and went, so they must come and go as ever.
+    if (!pair.m_algorithm && dispatcher.needsCollision(a, b)) {
+        const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+        const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+        pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     }
 }
 

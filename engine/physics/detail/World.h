@@ -18,6 +18,7 @@
 #include <vector>
 
 class btBroadphaseInterface;
+struct btDispatcherInfo;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
 class btSoftBodyRigidBodyCollisionConfiguration;
@@ -101,6 +102,11 @@ private:
     void buildPendingRopes();
     void tetherRopeBalls();
     void readd(btCollisionObject& object);
+    // Trigger listeners.
+    bool colliderHeard(const ColliderRecord& c) const;
+    bool bodyHeard(const BodyRecord& b) const;
+    void refreshListeners();
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
     // Poses.
     void pushPoses(bool beforeStep);
@@ -125,6 +131,7 @@ private:
 
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
+    std::uint64_t listenersSeen_ = ~std::uint64_t{0}; // the scene's trigger-listener version last looked at
 };
 
 // The physics world of a live component's scene (created on first use).

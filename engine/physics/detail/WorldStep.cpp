@@ -45,6 +45,7 @@ int depthOf(const Node& node) {
 } // namespace
 
 void World::step(float dt) {
+    refreshListeners();
     refreshStructure();
     pushPoses(true);
     // Joints and ropes hold their bodies as they are after the push.
@@ -199,6 +200,7 @@ bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit
         return false;
     const float length = std::min(maxDistance, kFarthestRay);
     // Queries see what game code changed since the last step.
+    refreshListeners();
     refreshStructure();
     pushPoses(false);
     buildPendingJoints();
