@@ -49,9 +49,16 @@ public:
     // worked out only for colliders that a component on their node or their body's node hears.
     bool hearsTriggers() const { return (heardHooks_ & kTriggerHooks) != 0; }
 
+    // Whether it has a frame hook or a physics-step hook of its own: the scene calls those
+    // hooks only on the components that have them.
+    bool hasFrameHook() const { return (heardHooks_ & kFrameHook) != 0; }
+    bool hasPhysicsStepHook() const { return (heardHooks_ & kPhysicsStepHook) != 0; }
+
     // Bits of heardHooks: the hooks a class overrides that the engine does work only for.
     static constexpr std::uint8_t kBecameVisibleHook = 1;
     static constexpr std::uint8_t kTriggerHooks = 2;
+    static constexpr std::uint8_t kFrameHook = 4;
+    static constexpr std::uint8_t kPhysicsStepHook = 8;
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
@@ -108,6 +115,8 @@ constexpr std::uint8_t heardHooksOf() {
         !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)> ||
         !std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
         hooks |= Component::kTriggerHooks;
+    if (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) hooks |= Component::kFrameHook;
+    if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) hooks |= Component::kPhysicsStepHook;
     return hooks;
 }
 

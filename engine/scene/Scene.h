@@ -89,12 +89,14 @@ private:
     friend class Node;
     friend class Component;
     void addSystem(std::type_index type, std::unique_ptr<SceneSystem> s);
-    std::vector<SceneSystem*> systemsNow() const;
+    const std::vector<SceneSystem*>& systemsNow();
+    template <class Step>
+    void forEachSystem(Step&& step);
     void registerComponent(Component* c);
     void markDestroyed(Node* node);
     void detachFromParent(Node* node);
     template <class Hook>
-    void forEachLive(Hook&& hook);
+    void forEachLive(const std::vector<Component*>& list, Hook&& hook);
 
     std::string name_;
     Runtime* runtime_;
@@ -103,12 +105,17 @@ private:
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node*> roots_;
     std::vector<Component*> components_;   // in creation order; hooks run in this order
+    std::vector<Component*> frameHooked_;  // those with a frame hook of their own, in the same order
+    std::vector<Component*> stepHooked_;   // those with a physics-step hook of their own
     std::vector<Component*> pendingStart_;
     bool hasDestroyed_ = false;
     std::uint64_t hierarchyVersion_ = 0;
     std::uint64_t triggerListenersVersion_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
+    std::vector<SceneSystem*> systemsPass_; // systemOrder_ as a pass over the systems found it
+    bool systemsChanged_ = false;
+    int systemPasses_ = 0;                  // passes over the systems under way
 };
 
 } // namespace engine
