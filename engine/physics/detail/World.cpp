@@ -45,6 +45,14 @@ btTransform centerOfMassOf(const std::vector<ColliderRecord*>& parts) {
     return t;
 }
 
+// One for the whole process: making it fills its pools of contact manifolds and algorithms,
+// some megabytes, which every scene load paid for again. Worlds come one after the other on
+// the one thread, and hand everything back to the pools as they go.
+btSoftBodyRigidBodyCollisionConfiguration& sharedConfiguration() {
+    static btSoftBodyRigidBodyCollisionConfiguration configuration;
+    return configuration;
+}
+
 bool hearsTriggers(const Node& node) {
     const auto& components = node.components();
     return std::any_of(components.begin(), components.end(),
@@ -62,15 +70,14 @@ World::World(Scene& scene) : scene_(scene) {
     useMeanMaterialCombining();
 
     layerMatrix_.fill(0xFFFFFFFFu);
-    config_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(&sharedConfiguration());
     dispatcher_->setNearCallback(&World::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_.world = this;
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                           config_.get());
+                                                           &sharedConfiguration());
     dynamics_->setGravity(toBt(gravity_));
     // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
     dynamics_->getSolverInfo().m_numIterations = 20;

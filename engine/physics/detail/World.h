@@ -21,7 +21,6 @@ class btBroadphaseInterface;
 struct btDispatcherInfo;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
-class btSoftBodyRigidBodyCollisionConfiguration;
 class btSoftRigidDynamicsWorld;
 struct btSoftBodyWorldInfo;
 
@@ -114,7 +113,6 @@ private:
     void sortBodiesByDepth();
 
     Scene& scene_;
-    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
