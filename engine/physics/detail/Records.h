@@ -42,6 +42,7 @@ struct ColliderRecord {
     std::vector<const Node*> chain;
     BuiltShape built;
     ShapeKey key;
+    int kind = 0;          // shapeKindOf(*collider)
     bool trigger = false;  // as built into the world
     int layer = 0;         // as built into the world
     // A component on the collider's node or its body's node hears trigger hooks: trigger

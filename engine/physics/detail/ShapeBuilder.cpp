@@ -80,24 +80,42 @@ BuiltShape::~BuiltShape() = default;
 BuiltShape::BuiltShape(BuiltShape&&) noexcept = default;
 BuiltShape& BuiltShape::operator=(BuiltShape&&) noexcept = default;
 
-ShapeKey shapeKeyOf(const Collider& collider, common::Vec3 worldScale, bool dynamicOwner) {
+int shapeKindOf(const Collider& collider) {
+    if (dynamic_cast<const BoxCollider*>(&collider)) return kBox;
+    if (dynamic_cast<const SphereCollider*>(&collider)) return kSphere;
+    if (dynamic_cast<const CapsuleCollider*>(&collider)) return kCapsule;
+    if (dynamic_cast<const MeshCollider*>(&collider)) return kMesh;
+    return 0;
+}
+
+ShapeKey shapeKeyOf(const Collider& collider, int kind, common::Vec3 worldScale, bool dynamicOwner) {
     ShapeKey key;
+    key.kind = kind;
     key.center = collider.center;
     key.scale = worldScale;
-    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-        key.kind = kBox;
-        key.size = {box->size.x, box->size.y, box->size.z, 0.0f};
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-        key.kind = kSphere;
-        key.size = {sphere->radius, 0.0f, 0.0f, 0.0f};
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&collider)) {
-        key.kind = kCapsule;
-        key.size = {cap->radius, cap->height, static_cast<float>(cap->direction), 0.0f};
-    } else if (auto* mc = dynamic_cast<const MeshCollider*>(&collider)) {
-        key.kind = kMesh;
-        key.mesh = mc->meshInUse();
+    switch (kind) {
+    case kBox: {
+        const auto& box = static_cast<const BoxCollider&>(collider);
+        key.size = {box.size.x, box.size.y, box.size.z, 0.0f};
+        break;
+    }
+    case kSphere:
+        key.size = {static_cast<const SphereCollider&>(collider).radius, 0.0f, 0.0f, 0.0f};
+        break;
+    case kCapsule: {
+        const auto& cap = static_cast<const CapsuleCollider&>(collider);
+        key.size = {cap.radius, cap.height, static_cast<float>(cap.direction), 0.0f};
+        break;
+    }
+    case kMesh: {
+        const auto& mc = static_cast<const MeshCollider&>(collider);
+        key.mesh = mc.meshInUse();
         key.meshVersion = key.mesh ? key.mesh->version() : 0;
-        key.hull = mc->convex || dynamicOwner;
+        key.hull = mc.convex || dynamicOwner;
+        break;
+    }
+    default:
+        break;
     }
     return key;
 }

@@ -146,6 +146,7 @@ void World::removeBody(BodyRecord* rec) {
 ColliderRecord* World::addCollider(Collider& collider) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->collider = &collider;
+    rec->kind = shapeKindOf(collider);
     ColliderRecord* raw = rec.get();
     colliders_.push_back(std::move(rec));
     collider.record_ = raw;
@@ -246,7 +247,7 @@ bool World::chainIntact(const ColliderRecord& c) const {
 
 bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
-    const ShapeKey key = shapeKeyOf(*c.collider, scale, dynamicOwner);
+    const ShapeKey key = shapeKeyOf(*c.collider, c.kind, scale, dynamicOwner);
     if (c.built.shape && key == c.key) return true;
     if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
     c.key = key;
@@ -529,9 +530,12 @@ void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
 // ---- per-step structure ----------------------------------------------------------------
 
 void World::refreshStructure() {
+    // Chains of parents change only with the scene's hierarchy.
+    const bool reparented = hierarchySeen_ != scene_.hierarchyVersion();
+    hierarchySeen_ = scene_.hierarchyVersion();
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         ColliderRecord& c = *colliders_[i];
-        if (!chainIntact(c)) {
+        if (reparented && !chainIntact(c)) {
             assignOwner(c);
             continue;
         }
@@ -540,7 +544,7 @@ void World::refreshStructure() {
         const common::Vec3 scale = node.worldScale();
         const bool hadShape = c.hasShape();
         const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
-        if (!(shapeKeyOf(*c.collider, scale, dynamicOwner) == c.key)) {
+        if (!(shapeKeyOf(*c.collider, c.kind, scale, dynamicOwner) == c.key)) {
             // The shape is about to be replaced: nothing may point at it meanwhile.
             if (standalone) {
                 removeStandalone(c);

@@ -130,6 +130,7 @@ private:
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
     std::uint64_t listenersSeen_ = ~std::uint64_t{0}; // the scene's trigger-listener version last looked at
+    std::uint64_t hierarchySeen_ = ~std::uint64_t{0}; // the scene's hierarchy version at the last refresh
 };
 
 // The physics world of a live component's scene (created on first use).
