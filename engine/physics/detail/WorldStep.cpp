@@ -174,17 +174,26 @@ struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto kind = static_cast<ObjectKind>(o->getUserIndex());
-        return kind == ObjectKind::Body || kind == ObjectKind::Standalone;
+        switch (static_cast<ObjectKind>(o->getUserIndex())) {
+        case ObjectKind::Body:
+            return true;
+        case ObjectKind::Standalone:
+            // A collider of its own that the ray would not see is never tested at all (a
+            // body's parts are told apart only where the ray meets them).
+            return sees(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        default:
+            return false;
+        }
+    }
+
+    bool sees(const ColliderRecord& c) const {
+        return (!c.trigger || triggers) && ((mask >> c.collider->node().layer()) & 1u);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* c = World::colliderOf(r.m_collisionObject, index);
-        if (!c) return m_closestHitFraction;
-        if (c->trigger && !triggers) return m_closestHitFraction;
-        const int layer = c->collider->node().layer();
-        if (!((mask >> layer) & 1u)) return m_closestHitFraction;
+        if (!c || !sees(*c)) return m_closestHitFraction;
         hitCollider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
