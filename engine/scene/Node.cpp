@@ -58,8 +58,10 @@ void Node::setLocalScale(Vec3 s) {
 }
 
 void Node::invalidateWorld() {
+    // A stale node has changed since anyone last read its pose: its version moved already.
     if (worldStale_) return;
     worldStale_ = true;
+    ++worldVersion_;
     for (Node* c : children_) c->invalidateWorld();
 }
 

@@ -73,6 +73,10 @@ public:
     // Bumped whenever this node's own local pose is written, so that physics can tell a
     // teleport of a dynamic body from its own motion.
     std::uint32_t transformVersion() const { return transformVersion_; }
+    // Changes whenever the world pose may have changed (this node's local pose or a
+    // parent's written, a new parent): what keeps something worked out from the world pose
+    // reads this after reading the pose, and works it out again only when it differs.
+    std::uint32_t worldVersion() const { return worldVersion_; }
 
     // Hierarchy. With keepWorldPose the world position, rotation and (as far as possible)
     // scale stay as they were; without it the local values are kept. Parenting under a
@@ -183,6 +187,7 @@ private:
     // fresh node never sits under a stale one, and invalidation can stop at a stale node.
     mutable WorldPose world_;
     mutable bool worldStale_ = true;
+    std::uint32_t worldVersion_ = 0;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<std::unique_ptr<Component>> components_;

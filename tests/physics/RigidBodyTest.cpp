@@ -171,6 +171,22 @@ TEST_F(PhysicsTest, DynamicBodyDrivesItsNodeWhateverItsParentDoes) {
     EXPECT_NEAR(n->position().y, 30.0f + (vy - 9.81f * dt) * dt, 1e-3f);
 }
 
+// A body that has stopped (asleep on the ground) is still its node's master: its parent's
+// moves do not carry it off.
+TEST_F(PhysicsTest, ABodyAtRestStaysWhereItIsWhenItsParentMoves) {
+    ground();
+    engine::Node* parent = scene->createNode("Mover");
+    engine::Node* n = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    n->setParent(parent, true);
+    steps(200);
+    ASSERT_LT(n->getComponent<RigidBody>()->velocity().length(), 1e-3f);
+    const Vec3 before = n->position();
+    parent->setPosition({5, 0, 0});
+    steps(1);
+    EXPECT_NEAR(n->position().x, before.x, 1e-4f);
+    EXPECT_NEAR(n->position().y, before.y, 1e-4f);
+}
+
 TEST_F(PhysicsTest, SwitchedToDynamicAnImpulseInTheSameCallTakesEffect) {
     engine::Node* n = ball("Thrown", {0, 5, 0});
     auto* rb = n->getComponent<RigidBody>();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class btCollisionObject;
@@ -55,6 +56,8 @@ struct ColliderRecord {
     bool objectInWorld = false;
     // The pose of the shape relative to the owner's node (solid parts of a body).
     btTransform inBody = btTransform::getIdentity();
+    // The node's world version when the collision object was last placed from it.
+    std::optional<std::uint32_t> placedAt;
     int childIndex = -1;
 
     bool hasShape() const { return built.shape != nullptr; }
@@ -76,6 +79,13 @@ struct BodyRecord {
     bool heard = false;                    // the body's node or one of its parts' nodes hears triggers
     // The node's transform version after our own last write: any other value is a teleport.
     std::uint32_t syncedVersion = 0;
+    // A kinematic body: the node's world version when the body was last placed from it.
+    std::optional<std::uint32_t> pushedAt;
+    // A dynamic body: the Bullet pose and the parent's world version its node was last
+    // written from; the same again would write the same local pose.
+    btTransform pulledFrom;
+    std::uint32_t pulledParentVersion = 0;
+    bool pulled = false;
     // False until the first step has moved the body: until then it starts wherever its node
     // is, also when only a parent moved (a copy placed after it was made).
     bool simulated = false;

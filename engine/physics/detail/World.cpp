@@ -118,6 +118,7 @@ BodyRecord* World::addBody(RigidBody& body) {
     rec->kinematic = body.isKinematic();
     BodyRecord* raw = rec.get();
     bodies_.push_back(std::move(rec));
+    ++bodiesAdded_;
     body.record_ = raw;
     // Colliders below now belong to this body unless a nearer body claims them.
     reassignBelow(body.node());
@@ -252,6 +253,7 @@ bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
     c.key = key;
     c.built = buildShape(*c.collider, key);
+    c.placedAt.reset();
     if (c.built.shape) {
         c.reportedProblem = false;
         return true;
@@ -284,6 +286,7 @@ void World::placeStandalone(ColliderRecord& c) {
     o.setFriction(frictionOf(*c.collider));
     o.setRestitution(restitutionOf(*c.collider));
     o.setWorldTransform(worldTransform(c.collider->node()) * c.built.offset);
+    c.placedAt.reset();
     if (!c.objectInWorld) {
         dynamics_->addCollisionObject(&o, kAllGroups, kAllGroups);
         c.objectInWorld = true;
@@ -405,6 +408,8 @@ void World::rebuildBody(BodyRecord& b) {
     }
     rb.setWorldTransform(bodyT);
     rb.setInterpolationWorldTransform(bodyT);
+    b.pushedAt.reset();
+    b.pulled = false;
     rb.updateInertiaTensor();
     const Collider* first = b.parts.empty() ? nullptr : b.parts[0]->collider;
     rb.setFriction(first ? frictionOf(*first) : PhysicsMaterial::kDefaultFriction);
@@ -444,6 +449,8 @@ void World::teleport(BodyRecord& b) {
     const btTransform t = worldTransform(node) * b.centerOfMass;
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
+    b.pushedAt.reset();
+    b.pulled = false;
     if (!b.kinematic) b.rb->activate(true);
     b.syncedVersion = node.transformVersion();
 }

@@ -131,6 +131,9 @@ private:
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
     std::uint64_t listenersSeen_ = ~std::uint64_t{0}; // the scene's trigger-listener version last looked at
     std::uint64_t hierarchySeen_ = ~std::uint64_t{0}; // the scene's hierarchy version at the last refresh
+    std::uint64_t sortedAt_ = ~std::uint64_t{0};      // ... and when bodies_ was last sorted by depth
+    std::uint64_t bodiesAdded_ = 0;                   // bodies that ever joined (removals keep the order)
+    std::uint64_t sortedBodies_ = ~std::uint64_t{0};
 };
 
 // The physics world of a live component's scene (created on first use).

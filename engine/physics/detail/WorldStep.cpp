@@ -4,6 +4,7 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/World.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
@@ -94,8 +95,11 @@ void World::pushPoses(bool beforeStep) {
         const Node& node = b.body->node();
         if (b.kinematic) {
             // Only the target pose: Bullet derives the velocity that pushes what is in the way
-            // from the pose of the previous step.
-            b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+            // from the pose of the previous step. A node that did not move leaves it as it is.
+            if (b.pushedAt != node.worldVersion()) {
+                b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+                b.pushedAt = node.worldVersion();
+            }
         } else if (!b.simulated || node.transformVersion() != b.syncedVersion) {
             teleport(b);
         }
@@ -107,8 +111,11 @@ void World::pushPoses(bool beforeStep) {
     for (auto& cp : colliders_) {
         ColliderRecord& c = *cp;
         if (!c.objectInWorld) continue;
-        const btTransform t = worldTransform(c.collider->node()) * c.built.offset;
+        const Node& node = c.collider->node();
+        if (c.placedAt == node.worldVersion()) continue;
+        const btTransform t = worldTransform(node) * c.built.offset;
         if (!samePose(t, c.object->getWorldTransform())) c.object->setWorldTransform(t);
+        c.placedAt = node.worldVersion();
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
@@ -122,6 +129,10 @@ void World::pushPoses(bool beforeStep) {
 }
 
 void World::sortBodiesByDepth() {
+    // Depths change only with the hierarchy; a new body joins at the end of the list.
+    if (sortedAt_ == scene_.hierarchyVersion() && sortedBodies_ == bodiesAdded_) return;
+    sortedAt_ = scene_.hierarchyVersion();
+    sortedBodies_ = bodiesAdded_;
     bool sorted = true;
     int last = -1;
     for (auto& b : bodies_) {
@@ -140,10 +151,19 @@ void World::pullPoses() {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.kinematic) continue;
         Node& node = b.body->node();
+        // A body that did not move (asleep, resting) under a parent that did not move: the
+        // node already has the local pose this would write.
+        const std::uint32_t parentVersion = node.parent() ? node.parent()->worldVersion() : 0;
+        if (b.pulled && node.transformVersion() == b.syncedVersion && parentVersion == b.pulledParentVersion &&
+            samePose(b.rb->getWorldTransform(), b.pulledFrom))
+            continue;
         const btTransform t = b.rb->getWorldTransform() * b.centerOfMass.inverse();
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         b.syncedVersion = node.transformVersion();
         b.simulated = true;
+        b.pulledFrom = b.rb->getWorldTransform();
+        b.pulledParentVersion = node.parent() ? node.parent()->worldVersion() : 0;
+        b.pulled = true;
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
