@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 namespace engine {
 
@@ -21,10 +23,21 @@ void removeFrom(std::vector<T*>& list, T* item) {
 }
 
 // Layout parts and plain pictures take no part in pointer handling; anything else does.
-bool handlesPointer(const Component& c) {
+bool classHandlesPointer(const Component& c) {
     if (dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c)) return false;
     if (dynamic_cast<const Graphic*>(&c)) return dynamic_cast<const PointerDragHandler*>(&c) != nullptr;
     return true;
+}
+
+// The answer depends on the class only: worked out once for each class met. A scene has a
+// handful of classes under its pointer, so a short list is the quickest lookup.
+bool handlesPointer(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info& type = typeid(c);
+    for (const auto& [t, handles] : known)
+        if (*t == type) return handles;
+    known.emplace_back(&type, classHandlesPointer(c));
+    return known.back().second;
 }
 
 // Depth first in child order over active nodes; nested canvases are left to themselves.
