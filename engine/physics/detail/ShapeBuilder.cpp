@@ -43,10 +43,18 @@ void buildMesh(const Mesh& mesh, const ShapeKey& key, BuiltShape& out) {
 
     if (key.hull) {
         auto hull = std::make_unique<btConvexHullShape>();
+        // Each vertex once, in the order the triangles first name it: a vertex shared by six
+        // triangles would otherwise go in six times, and the hull costs by its points.
+        static std::vector<bool> taken;
+        taken.assign(verts.size(), false);
         int points = 0;
         for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
             if (!usableTriangle(verts, idx[t], idx[t + 1], idx[t + 2])) continue;
-            for (int k = 0; k < 3; ++k) hull->addPoint(scaled(idx[t + k]), false);
+            for (int k = 0; k < 3; ++k) {
+                if (taken[idx[t + k]]) continue;
+                taken[idx[t + k]] = true;
+                hull->addPoint(scaled(idx[t + k]), false);
+            }
             points += 3;
         }
         if (points == 0) {
