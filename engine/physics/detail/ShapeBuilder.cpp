@@ -42,26 +42,35 @@ void buildMesh(const Mesh& mesh, const ShapeKey& key, BuiltShape& out) {
     auto scaled = [&](std::uint32_t i) { return toBt(common::Vec3::scale(verts[i], key.scale)); };
 
     if (key.hull) {
-        auto hull = std::make_unique<btConvexHullShape>();
         // Each vertex once, in the order the triangles first name it: a vertex shared by six
-        // triangles would otherwise go in six times, and the hull costs by its points.
-        static std::vector<bool> taken;
-        taken.assign(verts.size(), false);
-        int points = 0;
+        // triangles would otherwise go in six times, and the hull costs by its points. Kept
+        // from build to build (one thread): a stroke's leg is rebuilt with its mesh.
+        static std::vector<std::uint8_t> state; // 0 unseen, 1 taken, 2 not finite
+        static btAlignedObjectArray<btVector3> points;
+        const std::size_t n = verts.size();
+        state.assign(n, 0);
+        points.resize(0);
         for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-            if (!usableTriangle(verts, idx[t], idx[t + 1], idx[t + 2])) continue;
-            for (int k = 0; k < 3; ++k) {
-                if (taken[idx[t + k]]) continue;
-                taken[idx[t + k]] = true;
-                hull->addPoint(scaled(idx[t + k]), false);
+            const std::uint32_t corner[3] = {idx[t], idx[t + 1], idx[t + 2]};
+            bool usable = true;
+            for (std::uint32_t c : corner) {
+                if (c >= n) usable = false;
+                else if (state[c] == 0 && !verts[c].isFinite()) state[c] = 2;
+                usable = usable && state[c] != 2;
             }
-            points += 3;
+            if (!usable) continue;
+            for (std::uint32_t c : corner) {
+                if (state[c] == 1) continue;
+                state[c] = 1;
+                points.push_back(scaled(c));
+            }
         }
-        if (points == 0) {
+        if (points.size() == 0) {
             out.problem = "the mesh has no triangles";
             return;
         }
-        hull->recalcLocalAabb();
+        // The shape works out its bounding box as it takes the points.
+        auto hull = std::make_unique<btConvexHullShape>(&points[0].getX(), points.size(), sizeof(btVector3));
         hull->optimizeConvexHull();
         hull->setMargin(0.01f);
         out.shape = std::move(hull);
