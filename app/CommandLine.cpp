@@ -22,7 +22,8 @@ bool parseWhole(const std::string& s, long long& out) {
 const char* CommandLine::usage() {
     return "usage: ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]\n"
            "              [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]\n"
-           "              [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]\n";
+           "              [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]\n"
+           "              [--sound-log FILE]\n";
 }
 
 std::vector<OutputFile> CommandLine::outputs() const {
@@ -31,6 +32,7 @@ std::vector<OutputFile> CommandLine::outputs() const {
         {"--log", logFile},
         {"--screenshot", screenshotFile},
         {"--record", recordFile},
+        {"--sound-log", soundLogFile},
     };
     std::erase_if(all, [](const OutputFile& f) { return f.path.empty(); });
     return all;
@@ -86,6 +88,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(cl.logFile)) return std::nullopt;
         } else if (a == "--record") {
             if (!value(cl.recordFile)) return std::nullopt;
+        } else if (a == "--sound-log") {
+            if (!value(cl.soundLogFile)) return std::nullopt;
         } else if (a == "--quiet") {
             cl.quiet = true;
         } else if (a == "--screenshot") {

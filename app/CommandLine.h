@@ -17,6 +17,7 @@ struct OutputFile {
 //   ragtap [--scene NAME] [--headless] [--frames N] [--input FILE] [--data-dir DIR]
 //          [--seed N] [--trace FILE --watch NAME[,NAME...]] [--log FILE]
 //          [--screenshot FILE] [--size WxH] [--list-scenes] [--quiet] [--record FILE]
+//          [--sound-log FILE]
 struct CommandLine {
     std::string scene = "menu";
     bool headless = false;
@@ -31,6 +32,7 @@ struct CommandLine {
     bool quiet = false; // leave the per-step trace lines out of the log
     std::string screenshotFile;
     std::string recordFile;
+    std::string soundLogFile; // every sound started, "STEP CLIP" a line
     int width = 0;   // 0: fit the reference screen to the desktop
     int height = 0;
     bool listScenes = false;

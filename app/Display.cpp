@@ -1,8 +1,7 @@
 #include "app/Display.h"
 
 #include "app/CommandLine.h"
-
-#include <cstdio>
+#include "app/Platform.h"
 
 namespace app {
 
@@ -14,7 +13,10 @@ bool Display::open(const CommandLine& cl, std::string& error) {
     if (!cl.headless) {
         std::string why;
         if (openWindow(cl, why)) return true;
-        std::fprintf(stderr, "ragtap: %s; running headless\n", why.c_str());
+        if (!goOnWithoutWindow(why)) {
+            error = why;
+            return false;
+        }
     }
     if (cl.screenshotFile.empty()) return true;
     std::string why;

@@ -13,11 +13,12 @@ struct CommandLine;
 
 // Where frames go: a window, an offscreen context (headless runs that want a screenshot),
 // or nowhere (headless runs without one). A windowed run on a machine without a display
-// or without OpenGL 3.3 falls back to headless with one message.
+// or without OpenGL 3.3 falls back to headless with one message (in the browser the page
+// shows the message instead, and nothing runs).
 class Display {
 public:
-    // Opens what the command line asks for. False, with `error`, only when a screenshot is
-    // wanted and no GL context at all can be had.
+    // Opens what the command line asks for. False, with `error`, when a screenshot is
+    // wanted and no GL context at all can be had, or when the browser's canvas has no WebGL2.
     bool open(const CommandLine& cl, std::string& error);
 
     bool windowed() const { return window_ != nullptr; }

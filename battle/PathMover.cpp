@@ -3,6 +3,7 @@
 #include "battle/AxeController.h"
 #include "battle/WeaponController.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/Sound.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -76,6 +77,7 @@ void PathMover::fireAxe() {
     if (engine::Node* axe = temp.get()) {
         if (auto* blade = axe->getComponentInSubtree<AxeController>()) blade->isFire = 1;
         if (auto* weapon = axe->getComponent<WeaponController>()) weapon->isFire = 1;
+        engine::playSound(scene(), "Throw", axe->position());
     }
     isCheck = 2;
     setThrowing(true);

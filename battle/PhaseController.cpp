@@ -30,8 +30,7 @@ void PhaseController::onStart() {
 }
 
 void PhaseController::onPhysicsStep() {
-    if (isGoal < 1) return;
-    countToReload();
+    countTowardsReload(runtime(), isGoal, kReloadAt);
 }
 
 void PhaseController::ToNext() {
@@ -73,11 +72,6 @@ void PhaseController::clearStage() {
     reportStageCleared(scene());
 }
 
-// Grows past the reload value until the new scene replaces this one; one reload only.
-void PhaseController::countToReload() {
-    ++isGoal;
-    if (isGoal == kReloadAt) runtime().loadScene(runtime().activeSceneName());
-}
 
 engine::Node* PhaseController::pointAt(std::int32_t i) const {
     if (i < 0 || i >= static_cast<std::int32_t>(tranps.size())) return nullptr;

@@ -50,7 +50,6 @@ private:
     void advanceOpponent();
     void advancePlayer();
     void clearStage();
-    void countToReload();
     // Element i of tranps, or null when out of range or gone.
     engine::Node* pointAt(std::int32_t i) const;
 };

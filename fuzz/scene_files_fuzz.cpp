@@ -42,13 +42,20 @@ std::vector<File> split(const std::string& input) {
     return files;
 }
 
-// One asset folder for the process, emptied for each input.
+// One asset folder for the process, emptied for each input and removed at exit.
 const fs::path& assetFolder() {
     static const fs::path folder = [] {
         std::string pattern = (fs::temp_directory_path() / "ragtap_scene_files_fuzz_XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         return fs::path(pattern);
     }();
+    static const bool removedAtExit = [] {
+        return std::atexit([] {
+                   std::error_code ignored;
+                   fs::remove_all(assetFolder(), ignored);
+               }) == 0;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 

@@ -14,15 +14,7 @@ namespace game {
 
 namespace {
 
-void setActive(const engine::Ref<engine::Node>& node, bool on) {
-    if (node) node->setActive(on);
-}
-
-// An ended stage counts its physics steps up to the reload. A counter set negative by a
-// scene never counts; past the target it grows harmlessly until the new scene replaces it.
-void countTowardsReload(std::int32_t& counter, std::int32_t reloadAt, engine::Runtime& runtime) {
-    if (counter > 0 && ++counter == reloadAt) reloadActiveScene(runtime);
-}
+using engine::setActive;
 
 } // namespace
 
@@ -37,11 +29,11 @@ void PlayerController::onStart() {
 
 void PlayerController::onPhysicsStep() {
     if (isGoal != 0) {
-        countTowardsReload(isGoal, kClearReload, runtime());
+        countTowardsReload(runtime(), isGoal, kClearReload);
         return;
     }
     if (isDead != 0) {
-        countTowardsReload(isDead, kFailReload, runtime());
+        countTowardsReload(runtime(), isDead, kFailReload);
         return;
     }
     ActOnTouch();

@@ -6,13 +6,7 @@
 
 namespace game {
 
-namespace {
-
-void setActive(const engine::Ref<engine::Node>& node, bool on) {
-    if (node && node->isActiveSelf() != on) node->setActive(on);
-}
-
-} // namespace
+using engine::setActive;
 
 void StageBanner::onStart() {
     setActive(cleared, false);

@@ -20,10 +20,10 @@ void StageHint::onStart() {
 void StageHint::onFrame() {
     if (fading_) return;
     const bool touched = runtime().input().held() || runtime().input().released();
-    if (touched || stageEnd(scene()) != StageEnd::Running) FadeOut();
+    if (touched || stageEnd(scene()) != StageEnd::Running) fadeOut();
 }
 
-void StageHint::FadeOut() {
+void StageHint::fadeOut() {
     fading_ = true;
     // One fraction from 1 to 0 scales each graphic's own alpha, so a half-clear backing and
     // an opaque label vanish together.

@@ -29,11 +29,8 @@ public:
     void onFrame() override;
     void fields(engine::FieldVisitor& v) override;
 
-    // Whether it has begun to fade.
-    bool fading() const { return fading_; }
-
 private:
-    void FadeOut();
+    void fadeOut();
 
     bool fading_ = false;
 };

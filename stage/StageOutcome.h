@@ -15,14 +15,15 @@ enum class StageEnd { Running, Cleared, Failed };
 // can show one banner for either, whichever controller the stage has. A clear wins over a
 // failure, as in the controllers that let a clear follow a failure; a failure after a clear
 // changes nothing. It is only what is shown: the controllers keep their own counters.
+// Each change of the end is logged once at the info level ("Stage cleared", "Stage failed"),
+// so that whoever reads a run's log (a tester, the play-test driver) finds every stage's end
+// in the same words, whatever controller the stage has.
 class StageOutcome final : public engine::SceneSystem {
 public:
     explicit StageOutcome(engine::Scene& /*scene*/) {}
 
-    void reportCleared() { end_ = StageEnd::Cleared; }
-    void reportFailed() {
-        if (end_ == StageEnd::Running) end_ = StageEnd::Failed;
-    }
+    void reportCleared();
+    void reportFailed();
     StageEnd end() const { return end_; }
 
 private:

@@ -25,4 +25,8 @@ void sendLevelEvent(engine::Runtime& runtime, const std::string& prefix) {
 
 void reloadActiveScene(engine::Runtime& runtime) { runtime.loadScene(runtime.activeSceneName()); }
 
+void countTowardsReload(engine::Runtime& runtime, std::int32_t& counter, std::int32_t reloadAt) {
+    if (counter > 0 && ++counter == reloadAt) reloadActiveScene(runtime);
+}
+
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -20,5 +21,9 @@ void raiseLevel(engine::Runtime& runtime);
 void sendLevelEvent(engine::Runtime& runtime, const std::string& prefix);
 // Loads the active scene again by its name, at the end of the frame.
 void reloadActiveScene(engine::Runtime& runtime);
+// One physics step of an ended stage: a counter that was set (> 0) grows by one, and the
+// active scene is reloaded in the step it reaches `reloadAt`. Past it the counter grows
+// harmlessly until the new scene replaces this one; a counter of 0 or less never counts.
+void countTowardsReload(engine::Runtime& runtime, std::int32_t& counter, std::int32_t reloadAt);
 
 } // namespace game

@@ -109,7 +109,7 @@ void BalloonControllerx::onPhysicsStep() {
             drift(node(), kDriftPerStep, movementInput);
         }
     }
-    if (isFail > 0) countToReloadAfterFailure();
+    countTowardsReload(runtime(), isFail, kFailureReloadAt);
 }
 
 void BalloonControllerx::onFrame() {
@@ -186,10 +186,6 @@ void BalloonControllerx::countToReloadAfterClear() {
     if (++isGoal != kClearReloadAt) return;
     raiseLevel(runtime());
     reloadActiveScene(runtime());
-}
-
-void BalloonControllerx::countToReloadAfterFailure() {
-    if (++isFail == kFailureReloadAt) reloadActiveScene(runtime());
 }
 
 void BalloonControllerx::stopFollowing() {

@@ -70,7 +70,6 @@ private:
     void limitHeight();
     void limitSides();
     void countToReloadAfterClear();
-    void countToReloadAfterFailure();
     void stopFollowing();
 };
 

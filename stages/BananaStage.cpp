@@ -1,6 +1,7 @@
 #include "stages/BananaStage.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Sound.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -113,6 +114,7 @@ void BananaController::climb() {
 void BananaController::letGo() {
     node().setParent(nullptr, true);
     isCheck = 3;
+    engine::playSound(scene(), "Throw", node().position());
     if (!rc) return;
     rc->PushRug(kFlingForward);
     rc->PushRug(kFlingUp);
@@ -126,6 +128,7 @@ void BananaController::jump() {
         rb->addForce(kJumpUp, engine::PushKind::Impulse);
         rb->addForce(kJumpForward, engine::PushKind::Impulse);
     }
+    engine::playSound(scene(), "Jump", node().position());
     if (animCon) animCon->setBool("isJump", true);
     isCheck = 0;
 }

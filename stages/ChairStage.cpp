@@ -1,5 +1,6 @@
 #include "stages/ChairStage.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
@@ -89,6 +90,7 @@ void ChairController::onFrame() {
 float ChairController::push() {
     check = 2;
     if (rb) rb->addForce(movementInput * kSlingshot, engine::PushKind::Impulse);
+    engine::playSound(scene(), "Throw", node().position());
     rspeed = kSpinStart;
     if (movementInput.x > 0.0f)
         dire = 1;
@@ -130,7 +132,7 @@ void ChiarControllerx::onPhysicsStep() {
     if (check != 1) return;
     check = 2;
     if (rb) {
-        engine::logTrace(common::toString(rb->velocity()));
+        if (engine::tracing()) engine::logTrace(common::toString(rb->velocity()));
         limitSpeed();
         rb->addForce(movementInput * kAlongDrag, engine::PushKind::Impulse);
     }

@@ -1,5 +1,6 @@
 #include "stages/ClimbController.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/camera/ImpulseSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -22,9 +23,7 @@ constexpr float kTurnAimingDown = -230.0f;
 
 constexpr common::Vec3 kLift{0.0f, ClimbController::kLaunchImpulse, 0.0f};
 
-void setActive(const engine::Ref<engine::Node>& node, bool on) {
-    if (node) node->setActive(on);
-}
+using engine::setActive;
 
 } // namespace
 
@@ -71,8 +70,8 @@ void ClimbController::onStart() {
 
 void ClimbController::onPhysicsStep() {
     // After either end the stage only counts towards its reload.
-    if (isGoal != 0) return countToReload(isGoal);
-    if (isFail != 0) return countToReload(isFail);
+    if (isGoal != 0) return countTowardsReload(runtime(), isGoal, kReloadAt);
+    if (isFail != 0) return countTowardsReload(runtime(), isFail, kReloadAt);
     if (isCheck == kAiming) aim();
     if (isCheck == kGrabPending) {
         tryToGrab();
@@ -111,12 +110,6 @@ void ClimbController::Fail() {
     setActive(arrow, false);
     if (auto* shake = node().getComponent<engine::ImpulseSource>()) shake->fireImpulse();
     reportStageFailed(scene());
-}
-
-// The counters go on past the reload value until the new scene replaces this one.
-void ClimbController::countToReload(std::int32_t& counter) {
-    if (counter <= 0) return;
-    if (++counter == kReloadAt) reloadActiveScene(runtime());
 }
 
 void ClimbController::aim() {
@@ -163,6 +156,7 @@ void ClimbController::launch() {
     if (bod) {
         bod->addForce(movementInput * kLaunchImpulse, engine::PushKind::Impulse);
         bod->addForce(kLift, engine::PushKind::Impulse);
+        engine::playSound(scene(), "Throw", bod->node().position());
     }
     isCheck = kFlying;
 }

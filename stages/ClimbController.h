@@ -70,7 +70,6 @@ public:
     void Fail();
 
 private:
-    void countToReload(std::int32_t& counter);
     void aim();
     void placeArrow();
     void turnShaft();

@@ -1,5 +1,6 @@
 #include "stages/EaterStage.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
@@ -146,6 +147,7 @@ void EaterController::fling() {
     if (body) body->setKinematic(false);
     isCheck = 3;
     if (body) body->addForce(movementInput * kThrowStrength, engine::PushKind::Impulse);
+    if (Ball) engine::playSound(scene(), "Throw", Ball->position());
     rbuffer = 1;
     if (Ball) Ball->setLocalRotation(Quat::nlerp(Ball->localRotation(), iniLoRot, kTurnOnThrow));
 }

@@ -1,5 +1,6 @@
 #include "stages/FireSphereStage.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -106,6 +107,7 @@ void FireSphere::shoot(float lift, float speed) {
     auto shot = engine::Resources::load(kShotResource);
     if (!shot) return;
     engine::Node* copy = scene().instantiate(shot->root(), node().position(), common::Quat::identity());
+    engine::playSound(scene(), "Shot", node().position());
     engine::RigidBody* body = copy->getComponent<engine::RigidBody>();
     if (!body) return;
     body->addForce({0.0f, lift, 0.0f}, engine::PushKind::Impulse);

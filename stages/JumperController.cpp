@@ -61,11 +61,11 @@ void JumperController::onFrame() {
 void JumperController::onPhysicsStep() {
     // The failure is tested first: a clear after a failure still reloads at the failure's count.
     if (isFail != 0) {
-        if (isFail > 0) countToReload(isFail);
+        if (isFail > 0) countTowardsReload(runtime(), isFail, kReloadAt);
         return;
     }
     if (isGoal != 0) {
-        if (isGoal > 0) countToReload(isGoal);
+        if (isGoal > 0) countTowardsReload(runtime(), isGoal, kReloadAt);
         return;
     }
     if (check == 1) steer();
@@ -120,7 +120,7 @@ void JumperController::placeLandingMarker() {
     engine::physics::RayHit hit;
     if (!engine::physics::raycast(scene(), from, {0.0f, -1.0f, 0.0f}, hit)) return;
     if (hit.node->tag() == kTrampolineTag) {
-        engine::logTrace(common::toString(hit.point));
+        if (engine::tracing()) engine::logTrace(common::toString(hit.point));
         circle->setActive(true);
         circle->setPosition(hit.point);
     } else {
@@ -134,10 +134,6 @@ void JumperController::steer() {
     const common::Quat q = common::Quat::euler(movementInput * kTurnPerStep);
     rb->moveRotation(rb->rotation() * q);
     rb->addForce(movementInput * kPushPerStep, engine::PushKind::VelocityChange);
-}
-
-void JumperController::countToReload(std::int32_t& counter) {
-    if (++counter == kReloadAt) reloadActiveScene(runtime());
 }
 
 engine::Ref<JumperController> findJumperController(const engine::Scene& scene) {

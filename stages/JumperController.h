@@ -71,7 +71,6 @@ private:
     void readFinger();
     void placeLandingMarker();
     void steer();
-    void countToReload(std::int32_t& counter);
 };
 
 // The figure's object; every trampoline and obstacle finds its controller by this name.

@@ -1,5 +1,6 @@
 #include "stages/TireStage.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -73,6 +74,7 @@ void TireSetting::throwTire() {
     body->addForce(movementInput * kAgainstAim, engine::PushKind::Impulse);
     body->addForce(kBackwards, engine::PushKind::Impulse);
     body->addForce(kLift, engine::PushKind::Impulse);
+    engine::playSound(scene(), "Throw", tire->position());
 }
 
 // ---- TireAttach ----------------------------------------------------------------------------

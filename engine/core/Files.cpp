@@ -38,7 +38,8 @@ bool closeChecked(int fd, bool ok) {
 }
 
 mode_t newFileMode() {
-    // The umask can only be read by setting it; the game has no threads of its own.
+    // The umask can only be read by setting it. Only the main thread makes files (the sound
+    // device's thread never does), so the moment it is 0 cannot be seen by another writer.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;

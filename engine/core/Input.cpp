@@ -3,7 +3,8 @@
 #include "engine/core/Files.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <sstream>
 
@@ -141,15 +142,28 @@ void InputScript::apply(long long frame, Input& input) {
     }
 }
 
+namespace {
+
+// The fewest significant digits that read back as the same float. (The C++ library of the
+// browser build has no std::to_chars for floats; printf and strtof round exactly everywhere.)
+std::string shortestDigits(float v) {
+    char digits[32];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(digits, sizeof digits, "%.*g", precision, static_cast<double>(v));
+        if (std::strtof(digits, nullptr) == v) break;
+    }
+    return digits;
+}
+
+} // namespace
+
 std::string InputScript::line(const InputEvent& event) {
     std::string out = std::to_string(event.frame);
     if (event.kind == InputEvent::Kind::Up) return out + " up";
     out += event.kind == InputEvent::Kind::Down ? " down" : " move";
     for (const float v : {event.position.x, event.position.y}) {
-        char digits[32];
-        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
         out += ' ';
-        out.append(digits, end);
+        out += shortestDigits(v);
     }
     return out;
 }

@@ -46,6 +46,9 @@ private:
     LogLevel minimum_ = LogLevel::Trace;
 };
 
+// Whether trace lines are kept: a caller that formats numbers for one asks first, so that a
+// quiet run does no work for lines it drops.
+inline bool tracing() { return Log::instance().minimumLevel() <= LogLevel::Trace; }
 // A per-step or per-contact trace line (see LogLevel::Trace).
 inline void logTrace(const std::string& text) { Log::instance().write(LogLevel::Trace, text); }
 inline void log(const std::string& text) { Log::instance().write(LogLevel::Info, text); }

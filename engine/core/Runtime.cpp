@@ -9,7 +9,7 @@ namespace engine {
 Runtime::Runtime(Options options)
     : store_(options.dataDir.empty() ? Store() : Store(options.dataDir, options.onWritten)),
       analytics_(options.dataDir.empty() ? Analytics() : Analytics(options.dataDir, options.onWritten)),
-      random_(options.seed) {}
+      random_(options.seed), audio_(store_, time_) {}
 
 Runtime::~Runtime() { scene_.reset(); }
 
@@ -63,6 +63,7 @@ void Runtime::frame(float realDt) {
     time_.deltaTime = realDt * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    audio_.frame(input_.pressed());
 
     if (scene_) {
         inFrame_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Vec2.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Analytics.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -19,10 +20,11 @@ namespace engine {
 class Scene;
 
 // The running game: services that outlive a scene (time, input, store, analytics, random
-// numbers) and the current scene, driven one frame at a time.
+// numbers, sound) and the current scene, driven one frame at a time.
 //
 // One frame:
-//   1. the caller feeds input (input().beginFrame(), then pointer events);
+//   1. the caller feeds input (input().beginFrame(), then pointer events); the sound
+//      service hears of a first touch and of a sound device that went away;
 //   2. start hooks of components that have not started;
 //   3. while the accumulator holds a fixed step: physics-step hooks, then the scene's
 //      systems (physics world: kinematic push, step, dynamic pull, contact dispatch);
@@ -48,6 +50,7 @@ public:
     Store& store() { return store_; }
     Analytics& analytics() { return analytics_; }
     Random& random() { return random_; }
+    Audio& audio() { return audio_; }
     common::Vec2 screenSize() const { return kScreenSize; }
 
     Scene* scene() const { return scene_.get(); }
@@ -81,6 +84,7 @@ private:
     Store store_;
     Analytics analytics_;
     Random random_;
+    Audio audio_;
     std::unique_ptr<Scene> scene_;
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;

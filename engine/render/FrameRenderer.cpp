@@ -15,6 +15,20 @@
 
 namespace engine {
 
+namespace {
+
+// In the browser the frame is drawn straight into the page's canvas. The offscreen image and
+// its copy into the window cost a software rasterizer (headless Chromium, a phone's browser
+// without a GPU) one more full-screen pass each frame: a fifth of the frame rate of the
+// busiest stages at a phone's resolution. The page never reads its frames back.
+#ifdef __EMSCRIPTEN__
+constexpr bool kStraightIntoWindow = true;
+#else
+constexpr bool kStraightIntoWindow = false;
+#endif
+
+} // namespace
+
 struct FrameRenderer::Parts {
     gl::OffscreenTarget target;
     gl::SceneDrawer scene;
@@ -52,7 +66,8 @@ void FrameRenderer::render(Scene& scene, int width, int height) {
     const auto* renderers = scene.findSystem<RenderSystem>();
     // The shadow map has a framebuffer of its own: it is drawn before the frame's is bound.
     if (camera && renderers) parts_->scene.prepare(*renderers, *camera, std::max(fit.width, fit.height));
-    if (!parts_->target.bind(width, height)) return;
+    if (kStraightIntoWindow) api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    else if (!parts_->target.bind(width, height)) return;
     api.Disable(GL_SCISSOR_TEST);
     api.Viewport(0, 0, width, height);
     api.ClearColor(0, 0, 0, 1);
@@ -81,7 +96,7 @@ void FrameRenderer::render(Scene& scene, int width, int height) {
 
 void FrameRenderer::present(int width, int height) {
     using gl::api;
-    if (!parts_->drawn) return;
+    if (kStraightIntoWindow || !parts_->drawn) return;
     api.BindFramebuffer(GL_READ_FRAMEBUFFER, parts_->target.framebuffer());
     api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     api.BlitFramebuffer(0, 0, parts_->target.width(), parts_->target.height(), 0, 0, width, height,

@@ -12,7 +12,8 @@ class Scene;
 // Draws whole frames with the GL context that is current: the main camera's 3D view with
 // its sky, then the canvases, into an offscreen image of the output size, with the
 // reference screen fitted inside it (bars where the aspect differs). The last frame can
-// be shown in a window or read back and written as a PNG.
+// be shown in a window or read back and written as a PNG. In the browser frames go straight
+// into the page's canvas, and there is nothing to show or read back.
 class FrameRenderer {
 public:
     // Loads the GL functions through `loader` from the current context; null with `error`

@@ -25,6 +25,7 @@ void ParticleSystem::fields(FieldVisitor& v) {
     v.field("size", size, {0, 1000});
     v.field("gravity", gravity);
     v.field("playOnAwake", playOnAwake);
+    v.field("onPlay", onPlay);
 }
 
 void ParticleSystem::onStart() {
@@ -32,6 +33,7 @@ void ParticleSystem::onStart() {
 }
 
 void ParticleSystem::play() {
+    onPlay.invoke();
     if (lifetime <= 0.0f) return;
     const Vec3 origin = node().position();
     const auto room = static_cast<std::int32_t>(kMostParticles - std::min<std::size_t>(particles_.size(), kMostParticles));

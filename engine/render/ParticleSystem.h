@@ -4,6 +4,7 @@
 #include "common/Vec3.h"
 #include "engine/core/Random.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Event.h"
 
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     float gravity = 9.81f;
     // Bursts once on start.
     bool playOnAwake = false;
+    // Raised with every burst, so that a scene can bind the effect's sound to it.
+    Event<> onPlay;
 
     struct Particle {
         common::Vec3 position;

@@ -52,9 +52,19 @@ std::unique_ptr<Window> Window::open(int width, int height, std::string& error) 
     }
     // Touches are read as touches; SDL's mouse copies of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+    // WebGL2. The page sizes the canvas; the window follows its CSS size at the device's
+    // pixel ratio.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const char* contextName = "WebGL2";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const char* contextName = "OpenGL 3.3 core";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (width <= 0 || height <= 0) fitToDesktop(width, height);
 
@@ -68,7 +78,7 @@ std::unique_ptr<Window> Window::open(int width, int height, std::string& error) 
     }
     h->context = SDL_GL_CreateContext(h->window);
     if (!h->context) {
-        error = std::string("no OpenGL 3.3 core context for the window: ") + SDL_GetError();
+        error = std::string("no ") + contextName + " context for the window: " + SDL_GetError();
         SDL_DestroyWindow(h->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;

@@ -10,8 +10,10 @@ namespace engine {
 class Input;
 
 // The game's window: portrait, showing the reference screen scaled to fit (bars where the
-// window's aspect differs), resizable, with an OpenGL 3.3 core context. The first finger
-// on a touch screen, or else the left mouse button, is the primary pointer.
+// window's aspect differs), resizable, with an OpenGL 3.3 core context; in the browser it is
+// the page's canvas, with a WebGL2 context. The first finger on a touch screen, or else the
+// left mouse button, is the primary pointer: mouse events that SDL makes from touches are
+// dropped, or one tap would press twice.
 class Window {
 public:
     // A window `width` x `height` pixels, or (0, 0) for the reference screen scaled to

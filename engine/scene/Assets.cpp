@@ -57,6 +57,10 @@ std::optional<fs::path> Assets::resourcePath(const std::string& name, std::strin
     return lookup("resources", "resource", name, error);
 }
 
+std::optional<fs::path> Assets::soundPath(const std::string& name, std::string& error) {
+    return lookup("sounds", "sound", name, error);
+}
+
 std::vector<std::string> Assets::sceneNames() {
     std::vector<std::string> names;
     std::error_code ec;

@@ -110,7 +110,8 @@ Node* copyNodes(const Node& src, Scene& target, Node* parent, RemapTable& table,
     const auto& registry = ComponentRegistry::instance();
     for (const auto& c : src.components()) {
         if (c->isDestroyed()) continue;
-        const auto* entry = registry.find(typeid(*c));
+        const Component& original = *c;
+        const auto* entry = registry.find(typeid(original));
         if (!entry) continue;
         Component* copy = n->addComponentByName(entry->name);
         copy->setEnabled(c->enabled());

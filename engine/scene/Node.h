@@ -4,6 +4,7 @@
 #include "common/Vec3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
 
 #include <cstdint>
 #include <memory>
@@ -203,6 +204,11 @@ template <>
 inline const RefType& refTypeOf<Node>() {
     static const RefType t{typeid(Node), [](Node& n) -> Object* { return &n; }};
     return t;
+}
+
+// Switches a node that may be absent; an absent one is left alone.
+inline void setActive(const Ref<Node>& node, bool on) {
+    if (node) node->setActive(on);
 }
 
 } // namespace engine

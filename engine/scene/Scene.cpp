@@ -61,7 +61,7 @@ void Scene::detachFromParent(Node* node) {
 }
 
 void Scene::markDestroyed(Node* node) {
-    node->walk(true, [this](const Node& cn) {
+    node->walk(true, [](const Node& cn) {
         Node& n = const_cast<Node&>(cn);
         for (const auto& c : n.components_) {
             if (c->isDestroyed()) continue;
@@ -195,6 +195,7 @@ void Scene::frame(float dt) {
     runStarts();
     forEachLive(frameHooked_, [](Component& c) { c.onFrame(); });
     forEachSystem([dt](SceneSystem& s) { s.afterFrame(dt); });
+    hasRunAFrame_ = true;
 }
 
 void Scene::endOfFrame() {

@@ -28,6 +28,9 @@ public:
     const std::string& name() const { return name_; }
     // Live once goLive() has run: components then get onEnable and hooks.
     bool isLive() const { return live_; }
+    // False until the scene's first frame has run. Its labels, layout and shadows are made
+    // in that frame, so a scene put in place at the end of a frame is not worth drawing yet.
+    bool hasRunAFrame() const { return hasRunAFrame_; }
     Runtime* runtime() const { return runtime_; }
 
     // Creates an active node at the origin, under `parent` (local pose identity) or at the root.
@@ -101,6 +104,7 @@ private:
     std::string name_;
     Runtime* runtime_;
     bool live_ = false;
+    bool hasRunAFrame_ = false;
     int suspendLive_ = 0; // while copying, new components wait for their fields
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node*> roots_;

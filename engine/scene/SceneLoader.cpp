@@ -301,8 +301,10 @@ public:
             const auto* entry = ComponentRegistry::instance().find(type);
             if (!entry) where_.fail(name, "listener component '" + type + "' is not a known component");
             Component* c = nullptr;
-            for (const auto& comp : n->components())
-                if (ComponentRegistry::instance().find(typeid(*comp)) == entry) { c = comp.get(); break; }
+            for (const auto& comp : n->components()) {
+                const Component& candidate = *comp;
+                if (ComponentRegistry::instance().find(typeid(candidate)) == entry) { c = comp.get(); break; }
+            }
             if (!c) where_.fail(name, "'" + target + "' has no component '" + type + "'");
             auto m = entry->methods.find(method);
             if (m == entry->methods.end()) where_.fail(name, type + " has no bindable method '" + method + "'");

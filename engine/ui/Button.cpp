@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/scene/Registry.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ const auto reg = registerComponent<Button>("Button");
 void Button::fields(FieldVisitor& v) {
     v.field("onClick", onClick);
     v.field("interactable", interactable);
+    v.field("clickSound", clickSound);
 }
 
 void Button::onPointerDown(const PointerEvent&) { pressed_ = interactable; }
@@ -18,7 +20,9 @@ void Button::onPointerDown(const PointerEvent&) { pressed_ = interactable; }
 void Button::onPointerUp(const PointerEvent&) {
     const bool click = pressed_ && over_ && interactable;
     pressed_ = false;
-    if (click) onClick.invoke();
+    if (!click) return;
+    onClick.invoke();
+    playScreenSound(scene(), clickSound);
 }
 
 void Button::onPointerEnter(const PointerEvent&) { over_ = true; }

@@ -42,6 +42,10 @@ TEST_F(RuntimeTest, LoadsARequestedSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(rt.activeSceneName(), "second");
     EXPECT_TRUE(rt.scene()->find("Second"));
     EXPECT_EQ(rt.time().accumulator, 0.0);
+    // Not drawn yet: its labels and layout come with its first frame.
+    EXPECT_FALSE(rt.scene()->hasRunAFrame());
+    rt.frame(0.0f);
+    EXPECT_TRUE(rt.scene()->hasRunAFrame());
 }
 
 TEST(Runtime, LogsLinesWithTheStepAndAppendsAnalyticsEvents) {

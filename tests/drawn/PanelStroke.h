@@ -18,8 +18,9 @@ inline std::string panelStroke(float x0, float y0, float x1, float y1, int first
     return s.str();
 }
 
-// 400 pixels across the panel: legs two units long that walk the whole track.
-inline const std::string kGoodStroke = panelStroke(300, 300, 700, 300);
+// 420 pixels across the panel: legs two units long that walk the whole track, with room to
+// spare (20 pixels more or less, or higher or lower on the panel, walk it too).
+inline const std::string kGoodStroke = panelStroke(300, 300, 720, 300);
 // 800 pixels: legs so long that their first turn throws the cart back off the start.
 inline const std::string kOverlongStroke = panelStroke(150, 300, 950, 300);
 

@@ -75,6 +75,7 @@ TEST_F(ScreenshotCommand, WithNoDisplayAndNoDriverChosenTheGameSaysSoAndRunsHead
     const RunResult r = runGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 2");
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_NE(r.errors.find("no display could be opened; running headless"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("make web plays the game in a browser"), std::string::npos) << r.errors;
 }
 
 TEST_F(ScreenshotCommand, WithoutAnyGlAScreenshotFailsWithOneMessageAndARunStillRuns) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,9 @@ class StageHudTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::loadScene(rt, kStage);
+        heard.clear();
+        rt.audio().setStartListener(
+            [this](const std::string& clip, const engine::VoiceSettings&) { heard.push_back(clip); });
         frame(rt);
     }
     engine::Node& node(const char* name) {
@@ -51,6 +55,7 @@ protected:
     }
 
     engine::Runtime rt;
+    std::vector<std::string> heard;
 };
 
 TEST_F(StageHudTest, TheFirstFrameShowsTheLevelTheHintAndTheMenuButtonButNoBanner) {
@@ -95,16 +100,19 @@ TEST_F(StageHudTest, EachEndShowsItsOwnBannerAndAClearOutranksAFailure) {
     // Controllers that let a clear follow a failure report both.
     const Report reportedClear = [this] { game::reportStageCleared(*rt.scene()); };
     const Report reportedFailure = [this] { game::reportStageFailed(*rt.scene()); };
+    // Each banner sounds as it shows.
+    using Sounds = std::vector<std::string>;
     struct Case {
         const char* name;
         Report first, second;
         bool cleared, failed;
+        Sounds sounds;
     } cases[] = {
-        {"clear", clear, {}, true, false},
-        {"hit", hit, {}, false, true},
-        {"fall", fall, {}, false, true},
-        {"failure, then a clear", reportedFailure, reportedClear, true, false},
-        {"clear, then a failure", reportedClear, reportedFailure, true, false},
+        {"clear", clear, {}, true, false, {"Clear"}},
+        {"hit", hit, {}, false, true, {"Fail"}},
+        {"fall", fall, {}, false, true, {"Fail"}},
+        {"failure, then a clear", reportedFailure, reportedClear, true, false, {"Fail", "Clear"}},
+        {"clear, then a failure", reportedClear, reportedFailure, true, false, {"Clear"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,14 +125,17 @@ TEST_F(StageHudTest, EachEndShowsItsOwnBannerAndAClearOutranksAFailure) {
         }
         EXPECT_EQ(shown("Clear"), c.cleared);
         EXPECT_EQ(shown("Failed"), c.failed);
+        frames(5);
+        EXPECT_EQ(heard, c.sounds);
     }
 }
 
-TEST_F(StageHudTest, TheMenuButtonGoesBackToTheMenu) {
+TEST_F(StageHudTest, TheMenuButtonClicksAndGoesBackToTheMenu) {
     const engine::Rect r = node("MenuButton").getComponent<engine::RectTransform>()->worldRect();
     touchAt(r.center());
     frame(rt);
     EXPECT_EQ(rt.activeSceneName(), "menu");
+    EXPECT_EQ(heard, (std::vector<std::string>{"Click"}));
 }
 
 } // namespace

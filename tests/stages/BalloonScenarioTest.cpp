@@ -80,6 +80,30 @@ TEST(BalloonxScenario, ReleasedOverTheGoalPlatformTheRiderLandsAndTheStageClears
     EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
 }
 
+TEST(BalloonxScenario, TheDropTheClearAndTheLandingAreHeardInTheStepsTheyHappen) {
+    // Up to the ceiling, over every spike, and let go above the goal platform.
+    const auto run = playStage("balloon_x", "0 down 540 400\n" + dragTo(1, 0, 1) + "866 up\n", 1000, kWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int release = -1;
+    int cleared = -1;
+    for (int s = 1; s < static_cast<int>(run.steps.size()); ++s) {
+        if (release < 0 && field(run, s, "check") == 1 && field(run, s + 1, "check") == 2) release = s;
+        if (cleared < 0 && field(run, s, "isGoal") == 1) cleared = s;
+    }
+    ASSERT_GT(release, 0);
+    ASSERT_GT(cleared, release);
+    // The release bursts the balloon in the frame after this step (as the log counts it), so
+    // the trace shows the burst from the next step on.
+    EXPECT_EQ(run.firstSound("Pop"), release);
+    EXPECT_EQ(run.firstSound("Clear"), cleared) << "the rider falls into the goal";
+    const int landed = run.firstSound("Hit", release);
+    ASSERT_GT(landed, cleared) << "and then onto the platform under it";
+    EXPECT_GT(run.pos(landed, "Hips").z, 61.0f);
+    EXPECT_LT(run.pos(landed, "Hips").y, 0.6f);
+    EXPECT_EQ(run.firstSound("Hit"), landed) << "silent on the way";
+    EXPECT_EQ(run.firstSound("Fail"), -1);
+}
+
 // The plain balloon ends through the stage core's goal and spikes.
 constexpr const char* kPlainWatch = "Balloon,Hips,Player.PlayerController,CM vcam1,CM vcam3";
 

@@ -71,6 +71,12 @@ int PlayThrough::countLogged(const std::string& text) const {
     return n;
 }
 
+int PlayThrough::firstSound(const std::string& clip, int from) const {
+    for (const Sound& s : sounds)
+        if (s.step >= from && s.clip == clip) return s.step;
+    return -1;
+}
+
 PlayThrough playStage(const std::string& scene, const std::string& input, int frames, const std::string& watch,
                       const std::vector<std::string>& extra) {
     const testing_support::ScratchDir scratch;
@@ -80,7 +86,8 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
 
     std::vector<std::string> args{"--scene", scene, "--headless", "--frames", std::to_string(frames), "--input",
                                   (dir / "input.txt").string(), "--data-dir", (dir / "data").string(), "--trace",
-                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string()};
+                                  (dir / "trace.jsonl").string(), "--watch", watch, "--log", (dir / "log.txt").string(),
+                                  "--sound-log", (dir / "sounds.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const RagtapRun run = runRagtap(args, dir);
     PlayThrough out;
@@ -88,6 +95,10 @@ PlayThrough playStage(const std::string& scene, const std::string& input, int fr
     out.err = run.err;
     for (const std::string& line : linesOf(readFile(dir / "trace.jsonl"))) out.steps.push_back(nlohmann::json::parse(line));
     out.log = linesOf(readFile(dir / "log.txt"));
+    for (const std::string& line : linesOf(readFile(dir / "sounds.txt"))) {
+        const auto space = line.find(' ');
+        out.sounds.push_back({std::stoi(line.substr(0, space)), line.substr(space + 1)});
+    }
     if (fs::exists(dir / "data" / "prefs.json")) out.prefs = nlohmann::json::parse(readFile(dir / "data" / "prefs.json"));
     for (const std::string& line : linesOf(readFile(dir / "data" / "analytics.jsonl")))
         out.events.push_back(nlohmann::json::parse(line).at("event").get<std::string>());

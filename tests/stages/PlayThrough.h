@@ -11,7 +11,8 @@
 namespace stage_test {
 
 // A stage scene played headless through the real executable's command line, with a pointer
-// script; what the checks read comes back: the trace, the log and the persisted store.
+// script; what the checks read comes back: the trace, the log, the sounds started and the
+// persisted store.
 struct PlayThrough {
     int status = -1;
     std::string err;
@@ -19,6 +20,11 @@ struct PlayThrough {
     std::vector<std::string> log;       // "STEP LEVEL TEXT"
     nlohmann::json prefs;               // prefs.json after the run; null when none was written
     std::vector<std::string> events;    // the analytics events of analytics.jsonl, in order
+    struct Sound {
+        int step;
+        std::string clip;
+    };
+    std::vector<Sound> sounds;          // the --sound-log: every sound started, in order
 
     // Whether the watched node was in the scene after physics step `step` (1-based).
     bool has(int step, const std::string& node) const;
@@ -31,6 +37,8 @@ struct PlayThrough {
     // The first physics step after `after` whose log has exactly this text, or -1.
     int firstLogged(const std::string& text, int after = -1) const;
     int countLogged(const std::string& text) const;
+    // The step of the first start of `clip` at step `from` or later, or -1.
+    int firstSound(const std::string& clip, int from = 0) const;
 };
 
 // `input` is the pointer script ("FRAME down X Y" ...); `watch` the --watch list; `extra`

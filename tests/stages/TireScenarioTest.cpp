@@ -75,6 +75,24 @@ TEST(TireScenario, AimedAtTheChestItSticksAndTheCharacterFallsOntoTheGoal) {
     EXPECT_EQ(run.prefs.value("SLevel", 0), 2);
 }
 
+TEST(TireScenario, TheThrowTheHitAndTheClearAreHeardInTheStepsTheyHappen) {
+    const auto run = playStage("tire", "0 down 540 400\n" + dragTo(1, 0, 0.25f) + "20 up\n", 200, kWatch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int stuck = -1;
+    int cleared = -1;
+    for (int s = 1; s <= static_cast<int>(run.steps.size()); ++s) {
+        if (stuck < 0 && setting(run, s, "isAtt") == 1) stuck = s;
+        if (cleared < 0 && run.field(s, "Player", "PlayerController", "isGoal").get<int>() == 1) cleared = s;
+    }
+    ASSERT_GT(stuck, 0);
+    ASSERT_GT(cleared, stuck);
+    ASSERT_FALSE(run.sounds.empty());
+    EXPECT_EQ(run.sounds.front().clip, "Throw") << "silent while the player aims";
+    EXPECT_EQ(run.firstSound("Throw"), thrownAt(run));
+    EXPECT_EQ(run.firstSound("Hit"), stuck) << "the tire meets the character";
+    EXPECT_EQ(run.firstSound("Clear"), cleared);
+}
+
 // A throw that misses can never come back (every throw pushes the tire further back), so it
 // ends the stage: the tire lost in the pit is a failure within a few seconds of the throw.
 TEST(TireScenario, AMissFailsWithinAFewSecondsWhereverTheTireGoes) {

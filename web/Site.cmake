@@ -1,0 +1,20 @@
+# Finishes the page in SITE after a link: copies the page's own files from SOURCE and
+# writes the service worker with the list of files to keep for offline play and a stamp
+# of this build, so that a new build replaces the kept files and an unchanged one does not.
+set(page_files index.html manifest.webmanifest icon-192.png icon-512.png)
+foreach(f ${page_files})
+  configure_file(${SOURCE}/${f} ${SITE}/${f} COPYONLY)
+endforeach()
+set(kept ./ ${page_files} ragtap.js ragtap.wasm ragtap.data)
+set(stamp "")
+foreach(f ${page_files} ragtap.js ragtap.wasm ragtap.data)
+  file(SHA256 ${SITE}/${f} sum)
+  string(APPEND stamp ${sum})
+endforeach()
+string(SHA256 stamp "${stamp}")
+string(SUBSTRING ${stamp} 0 16 RAGTAP_BUILD_STAMP)
+list(TRANSFORM kept PREPEND "'")
+list(TRANSFORM kept APPEND "'")
+list(JOIN kept ", " RAGTAP_KEPT_FILES)
+configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js.tmp @ONLY)
+file(RENAME ${SITE}/sw.js.tmp ${SITE}/sw.js)
