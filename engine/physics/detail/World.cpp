@@ -504,16 +504,14 @@ bool heardTrigger(const btCollisionObject& o, bool& trigger) {
     }
 }
 
-// A trigger overlap that no component on either side hears, where one side is a triangle
-// mesh (or a body without shape, which Bullet files with the meshes): such pairs cost a test
-// per triangle and tell no one anything.
-bool unheardTriggerOnMesh(const btCollisionObject& a, const btCollisionObject& b) {
+// A trigger overlap that no component on either side hears, between single shapes (a
+// compound makes and drops a manifold for each of its parts as they meet, and is left to do
+// so): it tells no one anything, yet a mesh side costs a test per triangle and a convex one
+// deep inside a body part (a pinned axe's blade) a penetration search, every step.
+bool unheardTrigger(const btCollisionObject& a, const btCollisionObject& b) {
     bool trigger = false;
     const bool heard = heardTrigger(a, trigger) | heardTrigger(b, trigger);
-    if (!trigger || heard) return false;
-    const btCollisionShape& sa = *a.getCollisionShape();
-    const btCollisionShape& sb = *b.getCollisionShape();
-    return (sa.isConcave() && sb.isConvex()) || (sa.isConvex() && sb.isConcave());
+    return trigger && !heard && !a.getCollisionShape()->isCompound() && !b.getCollisionShape()->isCompound();
 }
 
 } // namespace
@@ -521,17 +519,24 @@ bool unheardTriggerOnMesh(const btCollisionObject& a, const btCollisionObject& b
 void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!unheardTriggerOnMesh(*a, *b)) {
+    if (!unheardTrigger(*a, *b)) {
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
-    // The pair keeps its algorithm and, with it, its (empty) manifold: Bullet feeds the
-    // solver its manifolds in the order they came and went, so they must come and go as ever.
-    if (!pair.m_algorithm && dispatcher.needsCollision(a, b)) {
-        const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
-        const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
-        pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    }
+    // The pair keeps its algorithm and, with it, its manifold, made when Bullet would have
+    // made them: Bullet feeds the solver its manifolds in the order they came and went, so
+    // they must come and go as ever. A mesh's algorithm makes its manifold as it is made; a
+    // convex one when first worked out, once here. The manifold is then kept empty.
+    if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
+    const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm || a->getCollisionShape()->isConcave() || b->getCollisionShape()->isConcave()) return;
+    btManifoldResult result(&wrapA, &wrapB);
+    pair.m_algorithm->processCollision(&wrapA, &wrapB, info, &result);
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 
 // ---- per-step structure ----------------------------------------------------------------
