@@ -630,6 +630,7 @@ namespace {
 
 struct Side {
     bool valid = false;
+    bool shapeless = false; // a body without a solid part: it can touch nothing
     bool hasBody = false;
     bool dynamic = false;
     bool trigger = false;
@@ -643,17 +644,17 @@ Side sideOf(const btCollisionObject& o) {
     switch (static_cast<ObjectKind>(o.getUserIndex())) {
     case ObjectKind::Body: {
         const auto* b = static_cast<const BodyRecord*>(o.getUserPointer());
-        s = {true, true, !b->kinematic, false, false, b->layer, b};
+        s = {true, b->parts.empty(), true, !b->kinematic, false, false, b->layer, b};
         break;
     }
     case ObjectKind::Standalone: {
         const auto* c = static_cast<const ColliderRecord*>(o.getUserPointer());
-        s = {true, c->owner != nullptr, c->owner && !c->owner->kinematic, c->trigger, false, c->layer, c->owner};
+        s = {true, false, c->owner != nullptr, c->owner && !c->owner->kinematic, c->trigger, false, c->layer, c->owner};
         break;
     }
     case ObjectKind::Rope: {
         const auto* r = static_cast<const RopeRecord*>(o.getUserPointer());
-        s = {true, true, true, false, true, r->layer, nullptr};
+        s = {true, false, true, true, false, true, r->layer, nullptr};
         break;
     }
     default:
@@ -673,6 +674,9 @@ bool World::pairWanted(const btCollisionObject& a, const btCollisionObject& b) c
     const Side sa = sideOf(a);
     const Side sb = sideOf(b);
     if (!sa.valid || !sb.valid) return false;
+    // A body whose colliders are all triggers (a pinned axe's) or that has none would get
+    // empty contacts only; an awake kinematic one would still wake everything it overlaps.
+    if (sa.shapeless || sb.shapeless) return false;
     if (sa.owner && sa.owner == sb.owner) return false;
     if (!layersCollide(sa.layer, sb.layer)) return false;
     if (sa.rope || sb.rope) {
