@@ -79,8 +79,10 @@ struct BodyRecord {
     bool heard = false;                    // the body's node or one of its parts' nodes hears triggers
     // The node's transform version after our own last write: any other value is a teleport.
     std::uint32_t syncedVersion = 0;
-    // A kinematic body: the node's world version when the body was last placed from it.
+    // A kinematic body: the node's world version when the body was last placed from it, and
+    // how many steps in a row it has not moved (after two it sleeps, see World::pushPoses).
     std::optional<std::uint32_t> pushedAt;
+    int stillSteps = 0;
     // A dynamic body: the Bullet pose and the parent's world version its node was last
     // written from; the same again would write the same local pose.
     btTransform pulledFrom;

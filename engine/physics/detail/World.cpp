@@ -409,6 +409,7 @@ void World::rebuildBody(BodyRecord& b) {
     rb.setWorldTransform(bodyT);
     rb.setInterpolationWorldTransform(bodyT);
     b.pushedAt.reset();
+    b.stillSteps = 0;
     b.pulled = false;
     rb.updateInertiaTensor();
     const Collider* first = b.parts.empty() ? nullptr : b.parts[0]->collider;

@@ -109,6 +109,7 @@ private:
 
     // Poses.
     void pushPoses(bool beforeStep);
+    void restKinematic(BodyRecord& b);
     void pullPoses();
     void sortBodiesByDepth();
 

@@ -100,6 +100,7 @@ void World::pushPoses(bool beforeStep) {
                 b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
                 b.pushedAt = node.worldVersion();
             }
+            if (beforeStep) restKinematic(b);
         } else if (!b.simulated || node.transformVersion() != b.syncedVersion) {
             teleport(b);
         }
@@ -125,6 +126,23 @@ void World::pushPoses(bool beforeStep) {
         btSoftBody::Node& first = r.soft->m_nodes[0];
         first.m_x = toBt((anchor ? *anchor : r.rope->node()).position());
         first.m_q = first.m_x;
+    }
+}
+
+void World::restKinematic(BodyRecord& b) {
+    // A kinematic body that stands still sleeps, so that what rests on it may sleep too:
+    // Bullet wakes whatever an awake kinematic body touches, every step. It sleeps only after
+    // two still steps, when the velocity Bullet last worked out for it came from a pose that
+    // did not change; it keeps that velocity while asleep. Moved again, it wakes before the
+    // step, and what it touches wakes with it.
+    btRigidBody& rb = *b.rb;
+    const bool still = samePose(rb.getWorldTransform(), rb.getInterpolationWorldTransform());
+    b.stillSteps = still ? b.stillSteps + 1 : 0;
+    if (b.stillSteps >= 2) {
+        // Forced: a kinematic body's state keeps it from sleeping by any other way.
+        if (rb.getActivationState() != ISLAND_SLEEPING) rb.forceActivationState(ISLAND_SLEEPING);
+    } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
     }
 }
 
