@@ -96,23 +96,29 @@ void StrokeThroughDrawCanvas(benchmark::State& state) {
     loadScene(rt, panelScene(state.range(0) != 0));
     frame(rt, nullptr, 0);
     double slowestFrameUs = 0;
-    for (auto _ : state) {
+    // Down, `points` moves, up; then the strokes the panel leaves in the scene are cleared,
+    // so that each one starts alike.
+    auto drawStroke = [&](int points, bool timed) {
         frame(rt, [](engine::Input& in, int) { in.pointerDown(pointerAt(0)); }, 0);
-        for (int i = 0; i < kStrokePoints; ++i) {
+        for (int i = 0; i < points; ++i) {
             const auto start = std::chrono::steady_clock::now();
             frame(rt, [](engine::Input& in, int k) { in.pointerMove(pointerAt(k)); }, i);
             const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
             slowestFrameUs = std::max(slowestFrameUs, took.count());
         }
         frame(rt, [](engine::Input& in, int) { in.pointerUp(); }, 0);
-        // The panel leaves every stroke in the scene; clear them so each one starts alike.
-        state.PauseTiming();
+        if (timed) state.PauseTiming();
         for (engine::Node* n : std::vector<engine::Node*>(rt.scene()->roots()))
             if (n->name() == "StartPoint") rt.scene()->destroy(n);
         for (engine::Node* n : std::vector<engine::Node*>(rt.scene()->find("Panel")->children())) rt.scene()->destroy(n);
         frame(rt, nullptr, 0);
-        state.ResumeTiming();
-    }
+        if (timed) state.ResumeTiming();
+    };
+    // A short stroke first, untimed: the first stroke of a process also pays for the first
+    // calls into the libraries (their symbols are bound on first use), about 2 ms once.
+    drawStroke(20, false);
+    slowestFrameUs = 0;
+    for (auto _ : state) drawStroke(kStrokePoints, true);
     state.counters["frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * (kStrokePoints + 2),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["slowest_frame_us"] = slowestFrameUs;

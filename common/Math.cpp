@@ -57,26 +57,6 @@ Quat Quat::euler(Vec3 d) {
     return qy * qx * qz;
 }
 
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    const Vec3 q{x, y, z};
-    const Vec3 t = Vec3::cross(q, v) * 2.0f;
-    return v + t * w + Vec3::cross(q, t);
-}
-
-Quat Quat::normalized() const {
-    const float len = std::sqrt(dot(*this, *this));
-    if (len < 1e-20f) return identity();
-    return {x / len, y / len, z / len, w / len};
-}
-
 Quat Quat::nlerp(Quat a, Quat b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     // Take the short way round: q and -q are the same rotation.

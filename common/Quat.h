@@ -2,6 +2,8 @@
 
 #include "common/Vec3.h"
 
+#include <cmath>
+
 namespace common {
 
 // A rotation as four 32-bit floats (x, y, z, w).
@@ -31,11 +33,24 @@ struct Quat {
     // Euler angles (z, then x, then y convention) read back, each in 0..360.
     Vec3 eulerAngles() const;
 
-    Quat operator*(Quat o) const;
-    Vec3 operator*(Vec3 v) const;
-    Quat inverse() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
-    static float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    // Inline: composing poses and turning points make up much of every frame.
+    constexpr Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    constexpr Vec3 operator*(Vec3 v) const {
+        // v' = v + 2w(q x v) + 2 q x (q x v)
+        const Vec3 q{x, y, z};
+        const Vec3 t = Vec3::cross(q, v) * 2.0f;
+        return v + t * w + Vec3::cross(q, t);
+    }
+    constexpr Quat inverse() const { return {-x, -y, -z, w}; }
+    Quat normalized() const {
+        const float len = std::sqrt(dot(*this, *this));
+        if (len < 1e-20f) return identity();
+        return {x / len, y / len, z / len, w / len};
+    }
+    static constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     constexpr bool operator==(const Quat&) const = default;
 };
 

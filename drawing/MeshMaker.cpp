@@ -9,6 +9,8 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace penloom {
@@ -29,6 +31,64 @@ constexpr float kShortest = 0.00001f;
 Vec3 directionOf(Vec3 d) {
     const float length = d.length();
     return length > kShortest ? d / length : Vec3{};
+}
+
+// Adds a face's normal, scaled by twice its area, to the running normals of its corners.
+void addFace(Vec3 a, Vec3 b, Vec3 c, Vec3& na, Vec3& nb, Vec3& nc) {
+    const Vec3 n = Vec3::cross(b - a, c - a);
+    na += n;
+    nb += n;
+    nc += n;
+}
+
+// One point of the tube while it is built: its four corners and their running normals.
+struct TubePoint {
+    Vec3 corner[4];
+    Vec3 normal[4];
+
+    void place(const std::vector<Vec3>& points, std::size_t i, Vec3 offset, Vec3 upside, Vec3 up, float widthScale) {
+        const std::size_t n = points.size();
+        const Vec3 p = points[i] + offset;
+        // The last point reuses the last segment's direction.
+        const Vec3 d = i < n - 1 ? points[i + 1] - points[i] : points[i] - points[n - 2];
+        const Vec3 across = Vec3::cross(upside, directionOf(d)) * widthScale;
+        corner[0] = p + across + up;
+        corner[1] = p + across - up;
+        corner[2] = p - across - up;
+        corner[3] = p - across + up;
+        for (Vec3& v : normal) v = Vec3{};
+    }
+    // The caps' faces (corners 3 0 2, 1 2 0 at the start; 0 2 1, 2 0 3 at the end).
+    void addStartCap() {
+        addFace(corner[3], corner[0], corner[2], normal[3], normal[0], normal[2]);
+        addFace(corner[1], corner[2], corner[0], normal[1], normal[2], normal[0]);
+    }
+    void addEndCap() {
+        addFace(corner[0], corner[2], corner[1], normal[0], normal[2], normal[1]);
+        addFace(corner[2], corner[0], corner[3], normal[2], normal[0], normal[3]);
+    }
+    void finishNormals(Vec3* out) const {
+        for (int k = 0; k < 4; ++k) {
+            const float sq = normal[k].lengthSquared();
+            out[k] = sq > 1e-10f ? normal[k] * (1.0f / std::sqrt(sq)) : Vec3{};
+        }
+    }
+};
+
+// The faces between two neighbouring points, in the index list's order (see BuildIndices).
+void addSegment(TubePoint& a, TubePoint& b) {
+    const Vec3* A = a.corner;
+    const Vec3* B = b.corner;
+    Vec3* nA = a.normal;
+    Vec3* nB = b.normal;
+    addFace(B[1], A[1], B[0], nB[1], nA[1], nB[0]);
+    addFace(A[0], B[0], A[1], nA[0], nB[0], nA[1]);
+    addFace(A[3], B[0], A[0], nA[3], nB[0], nA[0]);
+    addFace(B[0], A[3], B[3], nB[0], nA[3], nB[3]);
+    addFace(A[3], B[2], B[3], nA[3], nB[2], nB[3]);
+    addFace(B[2], A[3], A[2], nB[2], nA[3], nA[2]);
+    addFace(B[2], A[2], B[1], nB[2], nA[2], nB[1]);
+    addFace(A[2], A[1], B[1], nA[2], nA[1], nB[1]);
 }
 
 } // namespace
@@ -122,52 +182,79 @@ void MeshMaker::CreateEndPoints() {
 
 void MeshMaker::BuildTube() {
     const std::size_t n = positions.size();
-    // Refilled from empty: the buffers keep their capacity, so they only grow while a stroke
-    // gets longer.
-    vertices_.clear();
-    uvs_.clear();
-    indices_.clear();
+    // The buffers keep their size from build to build: a stroke rebuilt with as many points
+    // writes over them and allocates nothing.
+    vertices_.resize(4 * n);
+    uvs_.resize(4 * n);
+    normals_.resize(4 * n);
+    newTriangles_ = n != trianglesFor_;
+    if (newTriangles_) BuildIndices();
     // The cross-section's height is the same at every point; its width turns with the stroke.
     const Vec3 up = upside * (size.y / 3.0f);
     const float widthScale = size.x / 10.0f;
-    for (std::size_t i = 0; i < n; ++i) AddCorners(i, up, widthScale);
-    // The start cap reads the corner table backwards, the end cap forwards.
-    const auto m = static_cast<std::uint32_t>(4 * (n - 1));
-    for (int k = 5; k >= 0; --k) indices_.push_back(kCapCorners[k]);
-    for (std::uint32_t corner : kCapCorners) indices_.push_back(m + corner);
-    for (std::size_t i = 1; i < n; ++i) AddSegment(static_cast<std::uint32_t>(4 * (i - 1)), static_cast<std::uint32_t>(4 * i));
-}
-
-void MeshMaker::AddCorners(std::size_t i, Vec3 up, float widthScale) {
-    const std::size_t n = positions.size();
-    const Vec3 p = positions[i] + offset;
-    // The last point reuses the last segment's direction.
-    const Vec3 d = i < n - 1 ? positions[i + 1] - positions[i] : positions[i] - positions[n - 2];
-    const Vec3 across = Vec3::cross(upside, directionOf(d)) * widthScale;
-    const Vec3 corners[4] = {p + across + up, p + across - up, p - across - up, p - across + up};
-    vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
-    uvs_.insert(uvs_.end(), std::begin(kCornerUV), std::end(kCornerUV));
-}
-
-void MeshMaker::AddSegment(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t faces[24] = {
-        b + 1, a + 1, b,     a,     b,     a + 1, // corners 0 and 1
-        a + 3, b,     a,     b,     a + 3, b + 3, // corners 3 and 0
-        a + 3, b + 2, b + 3, b + 2, a + 3, a + 2, // corners 2 and 3
-        b + 2, a + 2, b + 1, a + 2, a + 1, b + 1, // corners 1 and 2
+    // One pass: each point's corners, then the faces that reach back to the point before,
+    // whose normals are then complete. Every face adds its area-weighted normal to its
+    // corners in the order of the index list (caps, then segments), as a pass over the
+    // finished mesh would, so that the normals are the same to the last bit.
+    // Kept in locals, which the compiler holds in registers from one point to the next.
+    // The first and last points, with the caps, are taken out of the loop, which then runs
+    // without a branch.
+    TubePoint before, here;
+    auto place = [&](std::size_t i) {
+        here.place(positions, i, offset, upside, up, widthScale);
+        std::copy(std::begin(here.corner), std::end(here.corner), vertices_.begin() + static_cast<std::ptrdiff_t>(4 * i));
+        std::copy(std::begin(kCornerUV), std::end(kCornerUV), uvs_.begin() + static_cast<std::ptrdiff_t>(4 * i));
+        for (const Vec3& c : here.corner) bounds_.encapsulate(c);
     };
-    indices_.insert(indices_.end(), std::begin(faces), std::end(faces));
+    auto joinBack = [&](std::size_t i) {
+        addSegment(before, here);
+        before.finishNormals(&normals_[4 * (i - 1)]);
+        before = here;
+    };
+    here.place(positions, 0, offset, upside, up, widthScale);
+    bounds_ = {here.corner[0], here.corner[0]};
+    place(0);
+    here.addStartCap();
+    before = here;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        place(i);
+        joinBack(i);
+    }
+    place(n - 1);
+    here.addEndCap();
+    joinBack(n - 1);
+    before.finishNormals(&normals_[4 * (n - 1)]);
+}
+
+void MeshMaker::BuildIndices() {
+    const std::size_t n = positions.size();
+    indices_.resize(12 + 24 * (n - 1));
+    std::uint32_t* out = indices_.data();
+    const auto m = static_cast<std::uint32_t>(4 * (n - 1));
+    // The start cap reads the corner table backwards, the end cap forwards.
+    for (int k = 0; k < 6; ++k) {
+        out[k] = kCapCorners[5 - k];
+        out[6 + k] = m + kCapCorners[k];
+    }
+    out += 12;
+    for (std::size_t i = 1; i < n; ++i, out += 24) {
+        const auto a = static_cast<std::uint32_t>(4 * (i - 1));
+        const std::uint32_t b = a + 4;
+        const std::uint32_t faces[24] = {
+            b + 1, a + 1, b,     a,     b,     a + 1, // corners 0 and 1
+            a + 3, b,     a,     b,     a + 3, b + 3, // corners 3 and 0
+            a + 3, b + 2, b + 3, b + 2, a + 3, a + 2, // corners 2 and 3
+            b + 2, a + 2, b + 1, a + 2, a + 1, b + 1, // corners 1 and 2
+        };
+        std::copy(std::begin(faces), std::end(faces), out);
+    }
 }
 
 void MeshMaker::UploadMesh() {
-    createdMesh->clear();
-    // Exchanged, not copied: the buffers come back to be refilled by the next rebuild.
-    createdMesh->exchangeVertices(vertices_);
-    createdMesh->exchangeUVs(uvs_);
-    createdMesh->exchangeTriangles(indices_);
-    createdMesh->recalculateNormals();
-    createdMesh->recalculateTangents();
-    createdMesh->recalculateBounds();
+    // Exchanged, not copied: the buffers come back to be refilled by the next rebuild. The
+    // triangles go only when the point count changed; the mesh keeps them otherwise.
+    createdMesh->exchangeBuilt(vertices_, uvs_, normals_, bounds_, newTriangles_ ? &indices_ : nullptr);
+    if (newTriangles_) trianglesFor_ = positions.size();
 }
 
 void MeshMaker::fields(engine::FieldVisitor& v) {

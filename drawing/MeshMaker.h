@@ -2,6 +2,7 @@
 
 #include "common/Vec2.h"
 #include "common/Vec3.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -78,15 +79,19 @@ private:
     bool AdoptCopiedShape();
     void CreateEndPoints();
     void BuildTube();
-    void AddCorners(std::size_t i, common::Vec3 up, float widthScale);
-    void AddSegment(std::uint32_t a, std::uint32_t b);
+    void BuildIndices();
     void UploadMesh();
 
-    // Reused from build to build, so that a stroke rebuilt every frame stops allocating
-    // once its buffers have grown to its size.
+    // Reused from build to build (and traded with the mesh's), so that a stroke rebuilt every
+    // frame stops allocating once its buffers have grown to its size.
     std::vector<common::Vec3> vertices_;
     std::vector<common::Vec2> uvs_;
+    std::vector<common::Vec3> normals_;
     std::vector<std::uint32_t> indices_;
+    engine::Bounds bounds_;
+    // The point count the mesh's triangles are for; they depend on nothing else.
+    std::size_t trianglesFor_ = 0;
+    bool newTriangles_ = false;
 };
 
 } // namespace penloom

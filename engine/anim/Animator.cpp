@@ -14,8 +14,13 @@ using common::Quat;
 
 namespace {
 
+// In the order of Animator::BoneName.
 constexpr const char* kBoneNames[] = {"Hips",       "Spine",      "Head",       "UpperArm_L", "LowerArm_L", "UpperArm_R",
                                       "LowerArm_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"};
+// In the order of Animator::Clip.
+const std::string kClipNames[] = {"idle", "run", "jump", "climb", "throw"};
+// The parameters that choose a clip, in the order of Animator::clipParams_.
+constexpr const char* kClipParams[] = {"isRun", "isJump", "isClimb", "isThrow"};
 // A new clip takes over from the pose it finds within this long.
 constexpr float kBlendSeconds = 0.15f;
 constexpr float kTwoPi = 6.28318531f;
@@ -29,9 +34,15 @@ Node* findBelow(Node& root, const std::string& name) {
     return found;
 }
 
-bool drivenByPhysics(const Node& bone) {
-    const RigidBody* rb = bone.getComponent<RigidBody>();
-    return rb && rb->isLive() && !rb->isKinematic();
+int clipParamOf(const std::string& name) {
+    for (int i = 0; i < 4; ++i)
+        if (name == kClipParams[i]) return i;
+    return -1;
+}
+
+bool isLeft(Animator::BoneName b) {
+    return b == Animator::kUpperArmL || b == Animator::kLowerArmL || b == Animator::kUpperLegL ||
+           b == Animator::kLowerLegL;
 }
 
 float smooth01(float x) {
@@ -46,12 +57,18 @@ void Animator::fields(FieldVisitor& v) {
     v.field("trueAtStart", trueAtStart);
 }
 
-void Animator::setBool(const std::string& name, bool value) { params_[name] = value; }
+void Animator::setBool(const std::string& name, bool value) {
+    if (const int i = clipParamOf(name); i >= 0) clipParams_[static_cast<std::size_t>(i)] = value;
+    else params_[name] = value;
+}
 
 bool Animator::getBool(const std::string& name) const {
+    if (const int i = clipParamOf(name); i >= 0) return clipParams_[static_cast<std::size_t>(i)];
     auto it = params_.find(name);
     return it != params_.end() && it->second;
 }
+
+const std::string& Animator::currentClip() const { return kClipNames[clip_]; }
 
 void Animator::onEnable() {
     if (!bonesFound_) findBones();
@@ -62,23 +79,31 @@ void Animator::onEnable() {
 
 void Animator::findBones() {
     bonesFound_ = true;
-    for (const char* name : kBoneNames) {
-        Node* n = findBelow(node(), name);
+    for (int i = 0; i < 11; ++i) {
+        Node* n = findBelow(node(), kBoneNames[i]);
         if (!n) continue;
-        bones_.push_back({name, Ref<Node>(n), n->localRotation(), n->localRotation()});
+        bones_.push_back({static_cast<BoneName>(i), Ref<Node>(n), {}, n->localRotation(), n->localRotation()});
     }
 }
 
-const char* Animator::chooseClip() const {
-    if (getBool("isThrow")) return "throw";
-    if (getBool("isClimb")) return "climb";
-    if (getBool("isJump")) return "jump";
-    if (getBool("isRun")) return "run";
-    return "idle";
+Animator::Clip Animator::chooseClip() const {
+    if (clipParams_[3]) return kThrow;
+    if (clipParams_[2]) return kClimb;
+    if (clipParams_[1]) return kJump;
+    if (clipParams_[0]) return kRun;
+    return kIdle;
+}
+
+bool Animator::drivenByPhysics(Bone& bone) const {
+    // The first live body on the node, as a lookup would find it: a body added later comes
+    // after the one kept.
+    if (!bone.body) bone.body = Ref<RigidBody>(bone.node->getComponent<RigidBody>());
+    const RigidBody* rb = bone.body.get();
+    return rb && rb->isLive() && !rb->isKinematic();
 }
 
 void Animator::onPhysicsStep() {
-    const char* wanted = chooseClip();
+    const Clip wanted = chooseClip();
     if (clip_ != wanted) {
         clip_ = wanted;
         clipTime_ = 0.0f;
@@ -90,7 +115,7 @@ void Animator::onPhysicsStep() {
     const float blend = smooth01(clipTime_ / kBlendSeconds);
     for (Bone& b : bones_) {
         Node* n = b.node.get();
-        if (!n || drivenByPhysics(*n)) continue;
+        if (!n || drivenByPhysics(b)) continue;
         const Quat target = b.rest * clipOffset(b.name);
         n->setLocalRotation(blend >= 1.0f ? target : Quat::nlerp(b.blendFrom, target, blend));
     }
@@ -98,41 +123,53 @@ void Animator::onPhysicsStep() {
 
 // Each clip turns bones about their local axes (degrees): x swings a limb forward and back,
 // z out to the side, y twists.
-Quat Animator::clipOffset(const std::string& bone) const {
+Quat Animator::clipOffset(BoneName bone) const {
     const float t = clipTime_;
-    auto is = [&](const char* name) { return bone == name; };
-    const bool left = bone.size() > 2 && bone.compare(bone.size() - 2, 2, "_L") == 0;
-    const float side = left ? 1.0f : -1.0f;
+    const float side = isLeft(bone) ? 1.0f : -1.0f;
+    const bool upperLeg = bone == kUpperLegL || bone == kUpperLegR;
+    const bool lowerLeg = bone == kLowerLegL || bone == kLowerLegR;
+    const bool upperArm = bone == kUpperArmL || bone == kUpperArmR;
+    const bool lowerArm = bone == kLowerArmL || bone == kLowerArmR;
 
-    if (clip_ == "run") {
+    switch (clip_) {
+    case kRun: {
         const float s = std::sin(kTwoPi * 1.5f * t);
-        if (is("Spine")) return Quat::euler(10.0f, 0.0f, 0.0f);
-        if (is("UpperLeg_L") || is("UpperLeg_R")) return Quat::euler(-35.0f * s * side, 0.0f, 0.0f);
-        if (is("LowerLeg_L") || is("LowerLeg_R")) return Quat::euler(20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f);
-        if (is("UpperArm_L") || is("UpperArm_R")) return Quat::euler(30.0f * s * side, 0.0f, 0.0f);
-        if (is("LowerArm_L") || is("LowerArm_R")) return Quat::euler(-40.0f, 0.0f, 0.0f);
-    } else if (clip_ == "jump") {
-        if (is("UpperLeg_L") || is("UpperLeg_R")) return Quat::euler(-40.0f, 0.0f, 0.0f);
-        if (is("LowerLeg_L") || is("LowerLeg_R")) return Quat::euler(60.0f, 0.0f, 0.0f);
-        if (is("UpperArm_L") || is("UpperArm_R")) return Quat::euler(-150.0f, 0.0f, 0.0f);
-    } else if (clip_ == "climb") {
+        if (bone == kSpine) return Quat::euler(10.0f, 0.0f, 0.0f);
+        if (upperLeg) return Quat::euler(-35.0f * s * side, 0.0f, 0.0f);
+        if (lowerLeg) return Quat::euler(20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f);
+        if (upperArm) return Quat::euler(30.0f * s * side, 0.0f, 0.0f);
+        if (lowerArm) return Quat::euler(-40.0f, 0.0f, 0.0f);
+        break;
+    }
+    case kJump:
+        if (upperLeg) return Quat::euler(-40.0f, 0.0f, 0.0f);
+        if (lowerLeg) return Quat::euler(60.0f, 0.0f, 0.0f);
+        if (upperArm) return Quat::euler(-150.0f, 0.0f, 0.0f);
+        break;
+    case kClimb: {
         const float s = std::sin(kTwoPi * 1.0f * t);
-        if (is("UpperArm_L") || is("UpperArm_R")) return Quat::euler(-160.0f + 20.0f * s * side, 0.0f, 0.0f);
-        if (is("LowerArm_L") || is("LowerArm_R")) return Quat::euler(-20.0f, 0.0f, 0.0f);
-        if (is("UpperLeg_L") || is("UpperLeg_R")) return Quat::euler(-30.0f - 25.0f * s * side, 0.0f, 0.0f);
-        if (is("LowerLeg_L") || is("LowerLeg_R")) return Quat::euler(45.0f, 0.0f, 0.0f);
-    } else if (clip_ == "throw") {
+        if (upperArm) return Quat::euler(-160.0f + 20.0f * s * side, 0.0f, 0.0f);
+        if (lowerArm) return Quat::euler(-20.0f, 0.0f, 0.0f);
+        if (upperLeg) return Quat::euler(-30.0f - 25.0f * s * side, 0.0f, 0.0f);
+        if (lowerLeg) return Quat::euler(45.0f, 0.0f, 0.0f);
+        break;
+    }
+    case kThrow: {
         // Wind up behind the shoulder, then swing through and hold the follow-through.
         const float windUp = smooth01(t / 0.3f);
         const float swing = smooth01((t - 0.3f) / 0.25f);
-        if (is("UpperArm_R")) return Quat::euler(-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f);
-        if (is("LowerArm_R")) return Quat::euler(-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f);
-        if (is("Spine")) return Quat::euler(-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f);
-    } else {
+        if (bone == kUpperArmR) return Quat::euler(-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f);
+        if (bone == kLowerArmR) return Quat::euler(-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f);
+        if (bone == kSpine) return Quat::euler(-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f);
+        break;
+    }
+    case kIdle: {
         const float s = std::sin(kTwoPi * 0.4f * t);
-        if (is("Spine")) return Quat::euler(2.0f * s, 0.0f, 0.0f);
-        if (is("Head")) return Quat::euler(-2.0f * s, 0.0f, 0.0f);
-        if (is("UpperArm_L") || is("UpperArm_R")) return Quat::euler(0.0f, 0.0f, side * (4.0f + 2.0f * s));
+        if (bone == kSpine) return Quat::euler(2.0f * s, 0.0f, 0.0f);
+        if (bone == kHead) return Quat::euler(-2.0f * s, 0.0f, 0.0f);
+        if (upperArm) return Quat::euler(0.0f, 0.0f, side * (4.0f + 2.0f * s));
+        break;
+    }
     }
     return Quat::identity();
 }

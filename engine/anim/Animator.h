@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace engine {
 
 class Node;
+class RigidBody;
 
 // Poses a humanoid's bone nodes (local rotations) with procedural clips chosen by boolean
 // parameters, on the character's root node. The clips, by priority: "throw" while "isThrow",
@@ -35,7 +37,7 @@ public:
     std::vector<std::string> trueAtStart;
 
     // The clip that posed the bones last ("idle", "run", "jump", "climb", "throw").
-    const std::string& currentClip() const { return clip_; }
+    const std::string& currentClip() const;
     // Seconds of playback since the current clip started (scaled by speed).
     float clipTime() const { return clipTime_; }
 
@@ -43,23 +45,33 @@ public:
     void onEnable() override;
     void onPhysicsStep() override;
 
+    // The clips, and the bones, by number; clipNames and the bone names in the .cpp follow them.
+    enum Clip { kIdle, kRun, kJump, kClimb, kThrow };
+    enum BoneName { kHips, kSpine, kHead, kUpperArmL, kLowerArmL, kUpperArmR, kLowerArmR, kUpperLegL,
+                    kLowerLegL, kUpperLegR, kLowerLegR };
+
 private:
     struct Bone {
-        std::string name;
+        BoneName name;
         Ref<Node> node;
+        Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
         common::Quat blendFrom; // pose when the current clip started
     };
     void findBones();
-    const char* chooseClip() const;
-    common::Quat clipOffset(const std::string& bone) const;
+    Clip chooseClip() const;
+    common::Quat clipOffset(BoneName bone) const;
+    bool drivenByPhysics(Bone& bone) const;
 
     float speed_ = 1.0f;
+    // The parameters that choose the clip ("isRun", "isJump", "isClimb", "isThrow") are
+    // read every step and kept apart; any other name goes into the map.
+    std::array<bool, 4> clipParams_{};
     std::unordered_map<std::string, bool> params_;
     std::vector<Bone> bones_;
     bool bonesFound_ = false;
     bool startParamsSet_ = false;
-    std::string clip_ = "idle";
+    Clip clip_ = kIdle;
     float clipTime_ = 0.0f;
 };
 

@@ -19,11 +19,6 @@ Vec3 Bounds::closestPoint(Vec3 p) const {
     return {std::clamp(p.x, min.x, max.x), std::clamp(p.y, min.y, max.y), std::clamp(p.z, min.z, max.z)};
 }
 
-void Bounds::encapsulate(Vec3 p) {
-    min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-    max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-}
-
 void Mesh::clear() {
     vertices_.clear();
     uvs_.clear();
@@ -64,6 +59,25 @@ void Mesh::exchangeTriangles(std::vector<std::uint32_t>& indices) {
         return;
     }
     indices_.swap(indices);
+    ++version_;
+}
+
+void Mesh::exchangeBuilt(std::vector<Vec3>& vertices, std::vector<Vec2>& uvs, std::vector<Vec3>& normals,
+                         const Bounds& bounds, std::vector<std::uint32_t>* triangles) {
+    const bool sameCount = vertices.size() == vertices_.size();
+    vertices_.swap(vertices);
+    uvs_.swap(uvs);
+    normals_.swap(normals);
+    bounds_ = bounds;
+    tangents_.clear();
+    tangentsPending_ = true;
+    if (triangles) {
+        exchangeTriangles(*triangles);
+    } else if (!sameCount) {
+        // Kept triangles that now name missing vertices go.
+        const std::vector<std::uint32_t> kept = indices_;
+        setTriangles(kept);
+    }
     ++version_;
 }
 

@@ -4,6 +4,7 @@
 #include "common/Vec3.h"
 #include "engine/scene/Asset.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ struct Bounds {
     }
     // The point of the box closest to p (p itself when inside).
     common::Vec3 closestPoint(common::Vec3 p) const;
-    void encapsulate(common::Vec3 p);
+    void encapsulate(common::Vec3 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    }
 };
 
 // A runtime mesh on the CPU side: what renderers draw and mesh colliders collide with.
@@ -46,6 +50,15 @@ public:
     void exchangeVertices(std::vector<common::Vec3>& v);
     void exchangeUVs(std::vector<common::Vec2>& uv);
     void exchangeTriangles(std::vector<std::uint32_t>& indices);
+    // What a builder that works out its own normals and bounds as it goes (the stroke's tube)
+    // hands over in one call, exchanged like exchangeVertices: vertices, texture coordinates,
+    // normals (as recalculateNormals would make them) and bounds, and the triangles when
+    // `triangles` is given. Without them the mesh keeps its triangles: the builder made as
+    // many vertices as before, in the same order. Tangents follow as after
+    // recalculateTangents.
+    void exchangeBuilt(std::vector<common::Vec3>& vertices, std::vector<common::Vec2>& uvs,
+                       std::vector<common::Vec3>& normals, const Bounds& bounds,
+                       std::vector<std::uint32_t>* triangles);
     // Area-weighted vertex normals from the triangles (shared vertices are smoothed).
     void recalculateNormals();
     // Tangents are worked out when first read after this call: nothing draws with them

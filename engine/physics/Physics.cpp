@@ -25,4 +25,6 @@ void setGravity(Scene& scene, common::Vec3 g) { worldOf(scene).setGravity(g); }
 
 common::Vec3 gravity(Scene& scene) { return worldOf(scene).gravity(); }
 
+std::chrono::nanoseconds libraryStepTime() { return detail::World::libraryStepTime(); }
+
 } // namespace engine::physics

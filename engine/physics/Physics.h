@@ -2,6 +2,7 @@
 
 #include "common/Vec3.h"
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 
@@ -55,6 +56,10 @@ bool layersCollide(Scene& scene, int layerA, int layerB);
 // World gravity, world units per second squared; default (0, -9.81, 0).
 void setGravity(Scene& scene, common::Vec3 g);
 common::Vec3 gravity(Scene& scene);
+
+// Wall time spent inside the physics library's own step, summed over every world of the
+// process: set against a whole run's time, it shows what our layer around it costs.
+std::chrono::nanoseconds libraryStepTime();
 
 } // namespace physics
 } // namespace engine

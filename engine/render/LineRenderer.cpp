@@ -21,17 +21,17 @@ void LineRenderer::setPosition(int index, common::Vec3 p) {
     if (index >= 0 && index < positionCount()) positions[static_cast<std::size_t>(index)] = p;
 }
 
-std::vector<common::Vec3> LineRenderer::worldPositions() const {
+const std::vector<common::Vec3>& LineRenderer::worldPositions() const {
     if (useWorldSpace) return positions;
-    std::vector<common::Vec3> out;
-    out.reserve(positions.size());
-    for (const auto& p : positions) out.push_back(node().transformPoint(p));
-    return out;
+    worldPositions_.clear();
+    for (const auto& p : positions) worldPositions_.push_back(node().transformPoint(p));
+    return worldPositions_;
 }
 
 bool LineRenderer::worldBounds(Bounds& out) const {
     if (positions.size() < 2) return false;
-    return boundsAround(worldPositions(), width * 0.5f, out);
+    if (useWorldSpace) return boundsAround(positions, [](common::Vec3 p) { return p; }, width * 0.5f, out);
+    return boundsAround(positions, [this](common::Vec3 p) { return node().transformPoint(p); }, width * 0.5f, out);
 }
 
 } // namespace engine

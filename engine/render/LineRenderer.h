@@ -24,8 +24,12 @@ public:
     int positionCount() const { return static_cast<int>(positions.size()); }
     void setPositions(std::vector<common::Vec3> p) { positions = std::move(p); }
     void setPosition(int index, common::Vec3 p);
-    // The points in world space.
-    std::vector<common::Vec3> worldPositions() const;
+    // The points in world space; valid until the next call.
+    const std::vector<common::Vec3>& worldPositions() const;
+
+private:
+    // Kept between frames, so that drawing allocates nothing once it has grown.
+    mutable std::vector<common::Vec3> worldPositions_;
 };
 
 } // namespace engine

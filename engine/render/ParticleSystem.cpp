@@ -60,10 +60,7 @@ void ParticleSystem::advance(float dt) {
 }
 
 bool ParticleSystem::worldBounds(Bounds& out) const {
-    std::vector<Vec3> positions;
-    positions.reserve(particles_.size());
-    for (const Particle& p : particles_) positions.push_back(p.position);
-    return boundsAround(positions, size * 0.5f, out);
+    return boundsAround(particles_, [](const Particle& p) { return p.position; }, size * 0.5f, out);
 }
 
 } // namespace engine

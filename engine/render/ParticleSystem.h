@@ -53,7 +53,7 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
 
     // Moves and ages the particles by `dt` seconds; dead ones go.
-    void advance(float dt);
+    void advance(float dt) override;
 
 private:
     std::vector<Particle> particles_;

@@ -2,9 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/Frustum.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TrailRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -20,26 +18,43 @@ void RenderSystem::add(Light* l) { lights_.push_back(l); }
 
 void RenderSystem::remove(Light* l) { lights_.erase(std::remove(lights_.begin(), lights_.end(), l), lights_.end()); }
 
+namespace {
+// Whether any component of the renderer's node would hear of it coming into view.
+bool watched(const Renderer& r) {
+    const auto& components = r.node().components();
+    return std::any_of(components.begin(), components.end(),
+                       [](const auto& c) { return c->hearsBecameVisible() && !c->isDestroyed(); });
+}
+} // namespace
+
 void RenderSystem::afterFrame(float dt) {
-    for (Renderer* r : renderers_) {
-        if (auto* trail = dynamic_cast<TrailRenderer*>(r)) trail->advance(dt);
-        else if (auto* particles = dynamic_cast<ParticleSystem*>(r)) particles->advance(dt);
-    }
+    for (Renderer* r : renderers_) r->advance(dt);
     updateVisibility();
 }
 
 void RenderSystem::updateVisibility() {
-    const Camera* cam = Camera::main(scene_);
-    const Frustum frustum = cam ? Frustum::of(*cam) : Frustum{};
-    std::vector<Renderer*> becameVisible;
+    becameVisible_.clear();
+    const Camera* cam = nullptr;
+    Frustum frustum;
+    bool looked = false;
     for (Renderer* r : renderers_) {
+        if (!watched(*r)) {
+            r->visible_ = false;
+            continue;
+        }
+        // The camera is looked for only when someone asks: most scenes ask for one renderer.
+        if (!looked) {
+            looked = true;
+            cam = Camera::main(scene_);
+            if (cam) frustum = Frustum::of(*cam);
+        }
         Bounds bounds;
         const bool seen = cam && r->worldBounds(bounds) && frustum.intersects(bounds);
-        if (seen && !r->visible_) becameVisible.push_back(r);
+        if (seen && !r->visible_) becameVisible_.push_back(r);
         r->visible_ = seen;
     }
     // Hooks may switch renderers off or destroy nodes; the list of who to tell is fixed first.
-    for (Renderer* r : becameVisible) {
+    for (Renderer* r : becameVisible_) {
         Ref<Node> node(&r->node());
         if (!node) continue;
         for (const auto& c : node->getComponents<Component>())

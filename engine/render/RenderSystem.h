@@ -11,9 +11,10 @@ class Renderer;
 class Scene;
 
 // The scene's renderers. After the frame hooks (and after the UI and the camera rig) it
-// advances trails and particles and checks which renderers the main camera sees, sending
-// onBecameVisible on each change from unseen to seen. This runs in headless mode too, so
-// that visibility never depends on drawing.
+// advances trails and particles and checks which watched renderers (those whose node has a
+// component with a became-visible hook) the main camera sees, sending onBecameVisible on each
+// change from unseen to seen. This runs in headless mode too, so that visibility never
+// depends on drawing.
 class RenderSystem final : public SceneSystem {
 public:
     explicit RenderSystem(Scene& scene) : scene_(scene) {}
@@ -38,6 +39,7 @@ private:
     Scene& scene_;
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
+    std::vector<Renderer*> becameVisible_; // kept between frames: no allocation once grown
 };
 
 } // namespace engine

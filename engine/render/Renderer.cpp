@@ -14,15 +14,6 @@ void Renderer::onDisable() {
     if (auto* system = scene().findSystem<RenderSystem>()) system->remove(this);
 }
 
-bool Renderer::boundsAround(const std::vector<common::Vec3>& points, float pad, Bounds& out) {
-    if (points.empty()) return false;
-    out = {points.front(), points.front()};
-    for (const auto& p : points) out.encapsulate(p);
-    out.min -= {pad, pad, pad};
-    out.max += {pad, pad, pad};
-    return true;
-}
-
 common::ColorRGBA Renderer::drawColor() const { return material ? material->color : common::ColorRGBA{}; }
 
 } // namespace engine

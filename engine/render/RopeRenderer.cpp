@@ -24,7 +24,7 @@ const std::vector<common::Vec3>& RopeRenderer::points() const {
 bool RopeRenderer::worldBounds(Bounds& out) const {
     const auto& p = points();
     if (p.size() < 2) return false;
-    return boundsAround(p, thickness * 0.5f, out);
+    return boundsAround(p, [](common::Vec3 v) { return v; }, thickness * 0.5f, out);
 }
 
 } // namespace engine

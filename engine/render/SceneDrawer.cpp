@@ -1,6 +1,7 @@
 #include "engine/render/SceneDrawer.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/Frustum.h"
 #include "engine/mesh/MeshHolder.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -85,7 +86,7 @@ bool SceneDrawer::init(std::string& error) {
 }
 
 void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide) {
-    gather(renderers);
+    gather(renderers, Frustum::of(camera));
     arrange();
     const Light* light = renderers.mainLight();
     const Vec3 travel = light ? light->direction() : Light::defaultDirection();
@@ -96,20 +97,24 @@ void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, i
     shadowed_ = drawShadowMap(viewSide);
 }
 
-void SceneDrawer::gather(const RenderSystem& renderers) {
+void SceneDrawer::gather(const RenderSystem& renderers, const Frustum& view) {
     solids_.clear();
     for (const Renderer* r : renderers.renderers()) {
+        // Only what the camera sees takes shadows. Worked out here, for the frame drawn: the
+        // engine's own visibility pass watches only the renderers someone listens to.
+        Bounds bounds;
+        const bool seen = r->worldBounds(bounds) && view.intersects(bounds);
         if (const auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
             const auto* filter = mr->node().getComponent<MeshHolder>();
             if (!filter) continue;
             const Node& n = mr->node();
             addSolid(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.worldScale()),
                      normalMatrix(n.rotation(), n.worldScale()), mr->drawColor(), mr->material && mr->material->unlit,
-                     mr->isVisible());
+                     seen);
         } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
-            addSkinned(*smr);
+            addSkinned(*smr, seen);
         } else if (const auto* rope = dynamic_cast<const RopeRenderer*>(r)) {
-            addRope(*rope);
+            addRope(*rope, seen);
         }
     }
 }
@@ -131,18 +136,18 @@ void SceneDrawer::addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& mod
     s.receives = seen && !unlit;
 }
 
-void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r) {
+void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r, bool seen) {
     segments_.clear();
     r.appendSegments(segments_);
-    for (const auto& s : segments_) addLimb(s.from, s.to, r.thickness, r);
+    for (const auto& s : segments_) addLimb(s.from, s.to, r.thickness, r, seen);
 }
 
-void SceneDrawer::addRope(const RopeRenderer& r) {
+void SceneDrawer::addRope(const RopeRenderer& r, bool seen) {
     const auto& points = r.points();
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) addLimb(points[i], points[i + 1], r.thickness, r);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) addLimb(points[i], points[i + 1], r.thickness, r, seen);
 }
 
-void SceneDrawer::addLimb(Vec3 from, Vec3 to, float t, const Renderer& r) {
+void SceneDrawer::addLimb(Vec3 from, Vec3 to, float t, const Renderer& r, bool seen) {
     const ColorRGBA color = r.drawColor();
     const bool unlit = r.material && r.material->unlit;
     const Vec3 along = to - from;
@@ -150,13 +155,13 @@ void SceneDrawer::addLimb(Vec3 from, Vec3 to, float t, const Renderer& r) {
     if (length < 1e-6f) {
         const Vec3 scale{t, t, t};
         addSolid(sphere_, translationRotationScale(from, Quat::identity(), scale), normalMatrix(Quat::identity(), scale),
-                 color, unlit, r.isVisible());
+                 color, unlit, seen);
         return;
     }
     const Quat rot = fromUpTo(along / length);
     const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
     addSolid(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), color,
-             unlit, r.isVisible());
+             unlit, seen);
 }
 
 // Opaque solids first, grouped by mesh (their order does not change the picture); then the
@@ -273,7 +278,7 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
 }
 
 void SceneDrawer::addLine(const LineRenderer& r, Vec3 eye) {
-    const auto points = r.worldPositions();
+    const auto& points = r.worldPositions();
     if (points.size() < 2) return;
     const ColorBytes c = times(r.color, r.drawColor()).toBytes();
     addRibbon(*batch_, points, std::vector<float>(points.size(), r.width), std::vector<ColorBytes>(points.size(), c), eye);

@@ -18,6 +18,7 @@
 
 namespace engine {
 class Camera;
+struct Frustum;
 class LineRenderer;
 class ParticleSystem;
 class RenderSystem;
@@ -51,7 +52,7 @@ private:
         std::shared_ptr<Mesh> mesh;
         std::array<float, kLitInstanceVec4s * 4> instance; // what the lit program reads per copy
         bool opaque = true;
-        bool receives = false; // lit, and seen by the camera at the last visibility check
+        bool receives = false; // lit, and in the view of the camera drawn
     };
     // Copies of one mesh that lie next to each other in the instance buffer.
     struct Run {
@@ -60,13 +61,13 @@ private:
         std::uint32_t count;
         bool opaque;
     };
-    void gather(const RenderSystem& renderers);
+    void gather(const RenderSystem& renderers, const Frustum& view);
     void addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
                   common::ColorRGBA color, bool unlit, bool seen);
-    void addSkinned(const SkinnedMeshRenderer& r);
-    void addRope(const RopeRenderer& r);
+    void addSkinned(const SkinnedMeshRenderer& r, bool seen);
+    void addRope(const RopeRenderer& r, bool seen);
     // A rounded piece `thickness` across from `from` to `to`; a ball where the ends meet.
-    void addLimb(common::Vec3 from, common::Vec3 to, float thickness, const Renderer& r);
+    void addLimb(common::Vec3 from, common::Vec3 to, float thickness, const Renderer& r, bool seen);
     void arrange();
     bool drawShadowMap(int viewSide);
     void drawRuns(bool shadowPass, int vec4s);

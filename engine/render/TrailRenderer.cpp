@@ -40,10 +40,7 @@ void TrailRenderer::advance(float dt) {
 
 bool TrailRenderer::worldBounds(Bounds& out) const {
     if (points_.size() < 2) return false;
-    std::vector<common::Vec3> positions;
-    positions.reserve(points_.size());
-    for (const Point& p : points_) positions.push_back(p.position);
-    return boundsAround(positions, width * 0.5f, out);
+    return boundsAround(points_, [](const Point& p) { return p.position; }, width * 0.5f, out);
 }
 
 } // namespace engine

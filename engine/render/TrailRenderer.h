@@ -35,7 +35,7 @@ public:
     const std::vector<Point>& points() const { return points_; }
 
     // Ages the points by `dt` seconds and lays one at the node's position.
-    void advance(float dt);
+    void advance(float dt) override;
 
 private:
     std::vector<Point> points_;

@@ -3,7 +3,9 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -40,6 +42,23 @@ public:
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;
+    // Whether this component's class has a became-visible hook of its own: the renderers of
+    // its node are then watched for the main camera's view (and only those).
+    bool hearsBecameVisible() const { return (heardHooks_ & kBecameVisibleHook) != 0; }
+    // Whether it has a trigger hook (enter, stay or exit) of its own: trigger contacts are
+    // worked out only for colliders that a component on their node or their body's node hears.
+    bool hearsTriggers() const { return (heardHooks_ & kTriggerHooks) != 0; }
+
+    // Whether it has a frame hook or a physics-step hook of its own: the scene calls those
+    // hooks only on the components that have them.
+    bool hasFrameHook() const { return (heardHooks_ & kFrameHook) != 0; }
+    bool hasPhysicsStepHook() const { return (heardHooks_ & kPhysicsStepHook) != 0; }
+
+    // Bits of heardHooks: the hooks a class overrides that the engine does work only for.
+    static constexpr std::uint8_t kBecameVisibleHook = 1;
+    static constexpr std::uint8_t kTriggerHooks = 2;
+    static constexpr std::uint8_t kFrameHook = 4;
+    static constexpr std::uint8_t kPhysicsStepHook = 8;
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
@@ -81,10 +100,25 @@ private:
     void updateLiveState();
 
     Node* node_ = nullptr;
+    std::uint8_t heardHooks_ = 0; // set as the component is made, from its class
     bool enabled_ = true;
     bool started_ = false;
     bool live_ = false; // onEnable has run without a matching onDisable
 };
+
+// Which of the hooks that the engine does work only for T overrides.
+template <class T>
+constexpr std::uint8_t heardHooksOf() {
+    std::uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&T::onBecameVisible), void (Component::*)()>) hooks |= Component::kBecameVisibleHook;
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
+        hooks |= Component::kTriggerHooks;
+    if (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) hooks |= Component::kFrameHook;
+    if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) hooks |= Component::kPhysicsStepHook;
+    return hooks;
+}
 
 } // namespace engine
 

@@ -31,6 +31,7 @@ bool Node::isActive() const {
 void Node::setActive(bool on) {
     if (active_ == on || isDestroyed()) return;
     active_ = on;
+    ++scene_->hierarchyVersion_;
     propagateLiveState();
 }
 
@@ -56,45 +57,44 @@ void Node::setLocalScale(Vec3 s) {
     touchTransform();
 }
 
-Node::WorldPose Node::worldPose() const {
-    // One walk from the root down: asking each parent for its own world values would cost
-    // the square of the depth.
+void Node::invalidateWorld() {
+    // A stale node has changed since anyone last read its pose: its version moved already.
+    if (worldStale_) return;
+    worldStale_ = true;
+    ++worldVersion_;
+    for (Node* c : children_) c->invalidateWorld();
+}
+
+void Node::refreshWorld() const {
+    // Up to the first fresh parent, then down again: one composition per stale node.
     constexpr int kChain = 64;
     const Node* chain[kChain];
     int depth = 0;
-    for (const Node* n = this; n && depth < kChain; n = n->parent_) chain[depth++] = n;
-    // Deeper hierarchies than the chain holds start from the pose of the part above it.
-    const Node* above = chain[depth - 1]->parent_;
-    WorldPose pose = above ? above->worldPose() : WorldPose{Vec3{}, Quat{}, Vec3::one()};
+    for (const Node* n = this; n && n->worldStale_ && depth < kChain; n = n->parent_) chain[depth++] = n;
+    // Deeper stale runs than the chain holds bring the part above it up to date first.
+    if (const Node* above = chain[depth - 1]->parent_; above && above->worldStale_) above->refreshWorld();
     for (int i = depth - 1; i >= 0; --i) {
         const Node* n = chain[i];
-        pose.position = pose.position + pose.rotation * Vec3::scale(pose.scale, n->localPosition_);
-        pose.rotation = pose.rotation * n->localRotation_;
-        pose.scale = Vec3::scale(pose.scale, n->localScale_);
+        if (const Node* p = n->parent_) {
+            const WorldPose& pw = p->world_;
+            n->world_.position = pw.position + pw.rotation * Vec3::scale(pw.scale, n->localPosition_);
+            n->world_.rotation = pw.rotation * n->localRotation_;
+            n->world_.scale = Vec3::scale(pw.scale, n->localScale_);
+        } else {
+            n->world_ = {n->localPosition_, n->localRotation_, n->localScale_};
+        }
+        n->worldStale_ = false;
     }
-    return pose;
-}
-
-Vec3 Node::position() const {
-    return parent_ ? worldPose().position : localPosition_;
-}
-
-Quat Node::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Node::worldScale() const {
-    return parent_ ? Vec3::scale(parent_->worldScale(), localScale_) : localScale_;
 }
 
 Vec3 Node::transformPoint(Vec3 local) const {
-    const WorldPose w = worldPose();
+    const WorldPose& w = world();
     return w.position + w.rotation * Vec3::scale(w.scale, local);
 }
 
-Vec3 Node::inverseTransformPoint(Vec3 world) const {
-    const WorldPose w = worldPose();
-    return divide(w.rotation.inverse() * (world - w.position), w.scale);
+Vec3 Node::inverseTransformPoint(Vec3 point) const {
+    const WorldPose& w = world();
+    return divide(w.rotation.inverse() * (point - w.position), w.scale);
 }
 
 void Node::setPosition(Vec3 p) {
@@ -170,12 +170,14 @@ Component* Node::addComponentByName(const std::string& typeName) {
     if (!entry) return nullptr;
     auto c = entry->create();
     Component* raw = c.get();
+    raw->heardHooks_ = entry->heardHooks;
     attach(std::move(c));
     return raw;
 }
 
 void Node::attach(std::unique_ptr<Component> c) {
     c->node_ = this;
+    if (c->hearsTriggers()) ++scene_->triggerListenersVersion_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);

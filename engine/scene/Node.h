@@ -47,10 +47,10 @@ public:
     void setLocalScale(common::Vec3 s);
     void setLocalEulerAngles(common::Vec3 degrees) { setLocalRotation(common::Quat::euler(degrees)); }
 
-    // World transform.
-    common::Vec3 position() const;
-    common::Quat rotation() const;
-    common::Vec3 worldScale() const;
+    // World transform, worked out once after each change of this node's or a parent's pose.
+    common::Vec3 position() const { return world().position; }
+    common::Quat rotation() const { return world().rotation; }
+    common::Vec3 worldScale() const { return world().scale; }
     common::Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setPosition(common::Vec3 p);
     void setRotation(common::Quat q);
@@ -59,21 +59,25 @@ public:
     common::Vec3 forward() const { return rotation() * common::Vec3::forward(); }
     common::Vec3 up() const { return rotation() * common::Vec3::up(); }
     common::Vec3 right() const { return rotation() * common::Vec3::right(); }
-    // World position, rotation and lossy scale in one walk up the hierarchy.
+    // World position, rotation and lossy scale.
     struct WorldPose {
         common::Vec3 position;
         common::Quat rotation;
-        common::Vec3 scale;
+        common::Vec3 scale = common::Vec3::one();
     };
-    WorldPose worldPose() const;
+    WorldPose worldPose() const { return world(); }
     common::Vec3 transformPoint(common::Vec3 local) const;
-    common::Vec3 inverseTransformPoint(common::Vec3 world) const;
+    common::Vec3 inverseTransformPoint(common::Vec3 point) const;
     // Rotates about the node's own axes by Euler angles in degrees.
     void rotateLocal(common::Vec3 degrees);
 
     // Bumped whenever this node's own local pose is written, so that physics can tell a
     // teleport of a dynamic body from its own motion.
     std::uint32_t transformVersion() const { return transformVersion_; }
+    // Changes whenever the world pose may have changed (this node's local pose or a
+    // parent's written, a new parent): what keeps something worked out from the world pose
+    // reads this after reading the pose, and works it out again only when it differs.
+    std::uint32_t worldVersion() const { return worldVersion_; }
 
     // Hierarchy. With keepWorldPose the world position, rotation and (as far as possible)
     // scale stay as they were; without it the local values are kept. Parenting under a
@@ -92,6 +96,7 @@ public:
     T* addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
+        raw->heardHooks_ = heardHooksOf<T>();
         attach(std::move(c));
         return raw;
     }
@@ -158,7 +163,17 @@ private:
     explicit Node(Scene& scene, std::string name);
     void attach(std::unique_ptr<Component> c);
     void propagateLiveState();
-    void touchTransform() { ++transformVersion_; }
+    // A write of the local pose: the world poses of this node and everything below it are stale.
+    void touchTransform() {
+        ++transformVersion_;
+        invalidateWorld();
+    }
+    void invalidateWorld();
+    const WorldPose& world() const {
+        if (worldStale_) refreshWorld();
+        return world_;
+    }
+    void refreshWorld() const;
 
     Scene* scene_;
     std::string name_;
@@ -169,6 +184,11 @@ private:
     common::Quat localRotation_;
     common::Vec3 localScale_ = common::Vec3::one();
     std::uint32_t transformVersion_ = 0;
+    // Stale implies stale below: a node is brought up to date only after its parents, so a
+    // fresh node never sits under a stale one, and invalidation can stop at a stale node.
+    mutable WorldPose world_;
+    mutable bool worldStale_ = true;
+    std::uint32_t worldVersion_ = 0;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -13,7 +13,7 @@ ComponentRegistry& ComponentRegistry::instance() {
 }
 
 ComponentRegistry::Entry& ComponentRegistry::add(const std::string& name, std::type_index type,
-                                                 Factory create) {
+                                                 Factory create, std::uint8_t heardHooks) {
     const auto known = byType_.find(type);
     if (auto it = byName_.find(name); it != byName_.end() && (known == byType_.end() || known->second != &it->second)) {
         // Two classes under one name would make scene files build the wrong one.
@@ -23,6 +23,7 @@ ComponentRegistry::Entry& ComponentRegistry::add(const std::string& name, std::t
     Entry& e = byName_[name];
     e.name = name;
     e.create = create;
+    e.heardHooks = heardHooks;
     byType_[type] = &e;
     return e;
 }

@@ -20,12 +20,13 @@ public:
     struct Entry {
         std::string name;
         Factory create;
+        std::uint8_t heardHooks = 0; // see Component::hearsBecameVisible, hearsTriggers
         std::unordered_map<std::string, std::any> methods; // std::function<void(Component&, Args...)>
     };
 
     static ComponentRegistry& instance();
 
-    Entry& add(const std::string& name, std::type_index type, Factory create);
+    Entry& add(const std::string& name, std::type_index type, Factory create, std::uint8_t heardHooks);
     const Entry* find(const std::string& name) const;
     const Entry* find(std::type_index type) const;
     // The registered name of a type, or its mangled name when unregistered.
@@ -65,7 +66,8 @@ private:
 template <class T>
 ComponentRegistration<T> registerComponent(const std::string& name) {
     auto& e = ComponentRegistry::instance().add(
-        name, typeid(T), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+        name, typeid(T), []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
+        heardHooksOf<T>());
     return ComponentRegistration<T>(e);
 }
 

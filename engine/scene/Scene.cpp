@@ -27,6 +27,7 @@ Scene::~Scene() {
 Node* Scene::createNode(std::string name, Node* parent) {
     nodes_.push_back(std::unique_ptr<Node>(new Node(*this, std::move(name))));
     Node* n = nodes_.back().get();
+    ++hierarchyVersion_;
     if (parent && parent->scene_ == this && !parent->isDestroyed()) {
         n->parent_ = parent;
         parent->children_.push_back(n);
@@ -38,6 +39,8 @@ Node* Scene::createNode(std::string name, Node* parent) {
 
 void Scene::registerComponent(Component* c) {
     components_.push_back(c);
+    if (c->hasFrameHook()) frameHooked_.push_back(c);
+    if (c->hasPhysicsStepHook()) stepHooked_.push_back(c);
     if (live_) pendingStart_.push_back(c);
     c->updateLiveState();
 }
@@ -53,6 +56,8 @@ void Scene::detachFromParent(Node* node) {
     auto& list = node->parent_ ? node->parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
     node->parent_ = nullptr;
+    node->invalidateWorld();
+    ++hierarchyVersion_;
 }
 
 void Scene::markDestroyed(Node* node) {
@@ -131,6 +136,7 @@ void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> s) {
     systemOrder_.push_back(raw);
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+    systemsChanged_ = true;
 }
 
 void Scene::runStarts() {
@@ -150,41 +156,56 @@ void Scene::runStarts() {
 }
 
 template <class Hook>
-void Scene::forEachLive(Hook&& hook) {
+void Scene::forEachLive(const std::vector<Component*>& list, Hook&& hook) {
     // Components added during the pass wait for their start hook; they are not visited.
-    const std::size_t count = components_.size();
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c->receivesHooks()) hook(*c);
     }
 }
 
-std::vector<SceneSystem*> Scene::systemsNow() const {
+const std::vector<SceneSystem*>& Scene::systemsNow() {
     // A copy: a system made during the pass (a tween started by a button) would re-sort the
     // list under the loop and have a system run twice. It joins from the next pass on;
-    // systems live as long as the scene, so the pointers stay good.
-    return systemOrder_;
+    // systems live as long as the scene, so the pointers stay good. The copy is taken again
+    // only when the list changed, and never under a pass that is still going through it.
+    if (systemsChanged_ && systemPasses_ == 0) {
+        systemsPass_ = systemOrder_;
+        systemsChanged_ = false;
+    }
+    return systemsPass_;
+}
+
+template <class Step>
+void Scene::forEachSystem(Step&& step) {
+    const auto& systems = systemsNow();
+    ++systemPasses_;
+    for (SceneSystem* s : systems) step(*s);
+    --systemPasses_;
 }
 
 void Scene::physicsStep(float dt) {
     runStarts();
-    forEachLive([](Component& c) { c.onPhysicsStep(); });
-    for (SceneSystem* s : systemsNow()) s->physicsStep(dt);
+    forEachLive(stepHooked_, [](Component& c) { c.onPhysicsStep(); });
+    forEachSystem([dt](SceneSystem& s) { s.physicsStep(dt); });
 }
 
 void Scene::frame(float dt) {
     runStarts();
-    forEachLive([](Component& c) { c.onFrame(); });
-    for (SceneSystem* s : systemsNow()) s->afterFrame(dt);
+    forEachLive(frameHooked_, [](Component& c) { c.onFrame(); });
+    forEachSystem([dt](SceneSystem& s) { s.afterFrame(dt); });
     hasRunAFrame_ = true;
 }
 
 void Scene::endOfFrame() {
-    for (SceneSystem* s : systemsNow()) s->endOfFrame();
+    forEachSystem([](SceneSystem& s) { s.endOfFrame(); });
     if (!hasDestroyed_) return;
     hasDestroyed_ = false;
     auto gone = [](const Component* c) { return c->isDestroyed(); };
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone), components_.end());
+    frameHooked_.erase(std::remove_if(frameHooked_.begin(), frameHooked_.end(), gone), frameHooked_.end());
+    stepHooked_.erase(std::remove_if(stepHooked_.begin(), stepHooked_.end(), gone), stepHooked_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
                         pendingStart_.end());
     for (auto& n : nodes_) {

@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/SceneSystem.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -46,6 +47,11 @@ public:
     Node* findIncludingInactive(const std::string& name) const;
     const std::vector<Node*>& roots() const { return roots_; }
     std::size_t nodeCount() const { return nodes_.size(); }
+    // Changes whenever a node is created, reparented, switched on or off, or destroyed: what
+    // keeps the result of a walk over the tree compares it to know when to walk again.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    // Changes whenever a component with a trigger hook of its own joins a node.
+    std::uint64_t triggerListenersVersion() const { return triggerListenersVersion_; }
 
     // Copies `source` and its subtree into this scene (from this scene or another one):
     // every component with its fields and the active flags. References that point inside
@@ -86,12 +92,14 @@ private:
     friend class Node;
     friend class Component;
     void addSystem(std::type_index type, std::unique_ptr<SceneSystem> s);
-    std::vector<SceneSystem*> systemsNow() const;
+    const std::vector<SceneSystem*>& systemsNow();
+    template <class Step>
+    void forEachSystem(Step&& step);
     void registerComponent(Component* c);
     void markDestroyed(Node* node);
     void detachFromParent(Node* node);
     template <class Hook>
-    void forEachLive(Hook&& hook);
+    void forEachLive(const std::vector<Component*>& list, Hook&& hook);
 
     std::string name_;
     Runtime* runtime_;
@@ -101,10 +109,17 @@ private:
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node*> roots_;
     std::vector<Component*> components_;   // in creation order; hooks run in this order
+    std::vector<Component*> frameHooked_;  // those with a frame hook of their own, in the same order
+    std::vector<Component*> stepHooked_;   // those with a physics-step hook of their own
     std::vector<Component*> pendingStart_;
     bool hasDestroyed_ = false;
+    std::uint64_t hierarchyVersion_ = 0;
+    std::uint64_t triggerListenersVersion_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
+    std::vector<SceneSystem*> systemsPass_; // systemOrder_ as a pass over the systems found it
+    bool systemsChanged_ = false;
+    int systemPasses_ = 0;                  // passes over the systems under way
 };
 
 } // namespace engine

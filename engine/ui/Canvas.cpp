@@ -34,10 +34,12 @@ Rect Canvas::pixelRect() const {
 void Canvas::placeOverScreen() {
     const Rect screen = pixelRect();
     if (auto* rt = node().getComponent<RectTransform>()) {
-        rt->setAnchorMin({0.5f, 0.5f});
-        rt->setAnchorMax({0.5f, 0.5f});
-        rt->setPivot({0.5f, 0.5f});
-        rt->setSizeOffset(screen.size());
+        // Once placed, a canvas is placed again every frame: only what changed is set.
+        const common::Vec2 middle{0.5f, 0.5f};
+        if (rt->anchorMin() != middle) rt->setAnchorMin(middle);
+        if (rt->anchorMax() != middle) rt->setAnchorMax(middle);
+        if (rt->pivot() != middle) rt->setPivot(middle);
+        if (rt->sizeOffset() != screen.size()) rt->setSizeOffset(screen.size());
     }
     const common::Vec3 centre{screen.center().x, screen.center().y, 0.0f};
     if (node().position() != centre) node().setPosition(centre);

@@ -3,6 +3,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 
@@ -30,6 +32,20 @@ void RectTransform::onEnable() {
     // by its own fields, not by where it was copied to).
     if (!syncedVersion_) writeNodePosition();
     else applyLayout();
+    auto& ui = scene().system<UISystem>();
+    ui.partsChanged();
+    ui.layoutChanged();
+}
+
+void RectTransform::onDisable() {
+    if (auto* ui = scene().findSystem<UISystem>()) {
+        ui->partsChanged();
+        ui->layoutChanged();
+    }
+}
+
+void RectTransform::reshaped() {
+    if (auto* ui = scene().findSystem<UISystem>()) ui->layoutChanged();
 }
 
 Rect RectTransform::parentRect() const {
@@ -55,7 +71,7 @@ Vec2 RectTransform::anchorReference() const {
 }
 
 Vec2 RectTransform::anchoredPosition() const {
-    if (syncedVersion_ && node().transformVersion() != *syncedVersion_) {
+    if (movedSinceLayout()) {
         const Vec3 local = node().localPosition();
         return Vec2{local.x, local.y} - anchorReference();
     }
@@ -78,18 +94,21 @@ void RectTransform::applyLayout() {
 
 void RectTransform::setAnchorMin(Vec2 a) {
     anchoredPosition_ = anchoredPosition();
+    if (anchorMin_ != a) reshaped();
     anchorMin_ = a;
     writeNodePosition();
 }
 
 void RectTransform::setAnchorMax(Vec2 a) {
     anchoredPosition_ = anchoredPosition();
+    if (anchorMax_ != a) reshaped();
     anchorMax_ = a;
     writeNodePosition();
 }
 
 void RectTransform::setPivot(Vec2 p) {
     anchoredPosition_ = anchoredPosition();
+    if (pivot_ != p) reshaped();
     pivot_ = p;
     writeNodePosition();
 }
@@ -101,6 +120,7 @@ void RectTransform::setAnchoredPosition(Vec2 p) {
 
 void RectTransform::setSizeOffset(Vec2 s) {
     anchoredPosition_ = anchoredPosition();
+    if (sizeOffset_ != s) reshaped();
     sizeOffset_ = s;
     writeNodePosition();
 }

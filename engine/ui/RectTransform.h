@@ -25,6 +25,7 @@ class RectTransform final : public Component {
 public:
     void fields(FieldVisitor& v) override;
     void onEnable() override;
+    void onDisable() override;
 
     common::Vec2 anchorMin() const { return anchorMin_; }
     common::Vec2 anchorMax() const { return anchorMax_; }
@@ -49,12 +50,16 @@ public:
     // Writes the node's local position from the layout, or takes anchoredPosition from
     // the node if it was moved since the last layout.
     void applyLayout();
+    // The node was moved by something other than the layout since the layout last placed it.
+    bool movedSinceLayout() const { return syncedVersion_ && node().transformVersion() != *syncedVersion_; }
 
 private:
     // Parent rectangle in the parent's local units, or a zero rect at its origin.
     Rect parentRect() const;
     common::Vec2 anchorReference() const;
     void writeNodePosition();
+    // Tells the layout that this rectangle changed shape, so what is inside it moves.
+    void reshaped();
 
     common::Vec2 anchorMin_{0.5f, 0.5f};
     common::Vec2 anchorMax_{0.5f, 0.5f};

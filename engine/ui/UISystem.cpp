@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 namespace engine {
 
@@ -21,10 +23,21 @@ void removeFrom(std::vector<T*>& list, T* item) {
 }
 
 // Layout parts and plain pictures take no part in pointer handling; anything else does.
-bool handlesPointer(const Component& c) {
+bool classHandlesPointer(const Component& c) {
     if (dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c)) return false;
     if (dynamic_cast<const Graphic*>(&c)) return dynamic_cast<const PointerDragHandler*>(&c) != nullptr;
     return true;
+}
+
+// The answer depends on the class only: worked out once for each class met. A scene has a
+// handful of classes under its pointer, so a short list is the quickest lookup.
+bool handlesPointer(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info& type = typeid(c);
+    for (const auto& [t, handles] : known)
+        if (*t == type) return handles;
+    known.emplace_back(&type, classHandlesPointer(c));
+    return known.back().second;
 }
 
 // Depth first in child order over active nodes; nested canvases are left to themselves.
@@ -38,10 +51,24 @@ void walkCanvas(const Node& node, const Node& root, F&& visit) {
 
 } // namespace
 
-void UISystem::add(Canvas* c) { canvases_.push_back(c); }
-void UISystem::remove(Canvas* c) { removeFrom(canvases_, c); }
-void UISystem::add(Graphic* g) { graphics_.push_back(g); }
-void UISystem::remove(Graphic* g) { removeFrom(graphics_, g); }
+void UISystem::add(Canvas* c) {
+    canvases_.push_back(c);
+    partsChanged();
+    layoutChanged();
+}
+void UISystem::remove(Canvas* c) {
+    removeFrom(canvases_, c);
+    partsChanged();
+    layoutChanged();
+}
+void UISystem::add(Graphic* g) {
+    graphics_.push_back(g);
+    partsChanged();
+}
+void UISystem::remove(Graphic* g) {
+    removeFrom(graphics_, g);
+    partsChanged();
+}
 
 void UISystem::afterFrame(float) {
     layout();
@@ -49,34 +76,70 @@ void UISystem::afterFrame(float) {
     rebuildDirtyGraphics();
 }
 
-std::vector<Canvas*> UISystem::canvasesInOrder() const {
-    std::vector<Canvas*> out = canvases_;
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
-}
+std::vector<Canvas*> UISystem::canvasesInOrder() const { return sortedCanvases(); }
 
-std::vector<Graphic*> UISystem::graphicsOf(const Canvas& canvas) const {
-    std::vector<Graphic*> out;
-    walkCanvas(canvas.node(), canvas.node(), [&](const Node& n) {
-        for (Graphic* g : n.getComponents<Graphic>())
-            if (g->isLive()) out.push_back(g);
-    });
-    return out;
-}
-
-void UISystem::layout() {
-    for (Canvas* c : canvasesInOrder()) {
-        c->placeOverScreen();
-        walkCanvas(c->node(), c->node(), [](const Node& n) {
-            if (auto* rt = n.getComponent<RectTransform>()) rt->applyLayout();
+void UISystem::refreshParts() const {
+    if (partsHierarchy_ == scene_.hierarchyVersion() && partsFoundAt_ == partsVersion_) return;
+    partsHierarchy_ = scene_.hierarchyVersion();
+    partsFoundAt_ = partsVersion_;
+    parts_.resize(canvases_.size());
+    for (std::size_t i = 0; i < canvases_.size(); ++i) {
+        CanvasParts& p = parts_[i];
+        p.canvas = canvases_[i];
+        p.graphics.clear();
+        p.rects.clear();
+        walkCanvas(p.canvas->node(), p.canvas->node(), [&](const Node& n) {
+            for (const auto& c : n.components()) {
+                if (c->isDestroyed()) continue;
+                if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isLive()) p.graphics.push_back(g);
+            }
+            if (auto* rt = n.getComponent<RectTransform>()) p.rects.push_back(rt);
         });
     }
 }
 
+const UISystem::CanvasParts& UISystem::partsOf(const Canvas& canvas) const {
+    refreshParts();
+    for (const CanvasParts& p : parts_)
+        if (p.canvas == &canvas) return p;
+    static const CanvasParts none;
+    return none;
+}
+
+const std::vector<Graphic*>& UISystem::graphicsOf(const Canvas& canvas) const { return partsOf(canvas).graphics; }
+
+const std::vector<Canvas*>& UISystem::sortedCanvases() const {
+    // Sorting orders are plain fields that may change at any time: sorted afresh, in place.
+    sorted_ = canvases_;
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return sorted_;
+}
+
+bool UISystem::anyRectMoved() const {
+    refreshParts();
+    for (const CanvasParts& p : parts_)
+        for (const RectTransform* rt : p.rects)
+            if (rt->movedSinceLayout()) return true;
+    return false;
+}
+
+void UISystem::layout() {
+    // Placing a canvas over the screen may resize it, which the check before cannot know of.
+    bool needed = anyRectMoved();
+    for (Canvas* c : sortedCanvases()) {
+        c->placeOverScreen();
+        needed = needed || layoutStale_;
+        if (needed)
+            for (RectTransform* rt : partsOf(*c).rects) rt->applyLayout();
+    }
+    layoutStale_ = false;
+}
+
 Graphic* UISystem::raycast(Vec2 screen) const {
-    const auto canvases = canvasesInOrder();
+    const auto& canvases = sortedCanvases();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-        const auto graphics = graphicsOf(**c);
+        const auto& graphics = graphicsOf(**c);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
             if (!(*g)->raycastTarget) continue;
             const RectTransform* rt = (*g)->rectTransform();

@@ -115,11 +115,20 @@ TEST_F(AxeTest, FloorStopsAnAxeForGoodAndLogsTheTagOfEverythingThatLands) {
     const std::int32_t lifeWhenStopped = blade(axe)->life;
     EXPECT_GT(lifeWhenStopped, 0);
     const Quat turned = blade(axe)->node().localRotation();
+    // Lying still, it is frozen where it lies: out of the simulation, kept in the scene.
+    EXPECT_TRUE(body(axe)->isKinematic());
+    const Vec3 lies = axe->position();
+    // A second axe thrown down onto it does not move it.
+    engine::Node* second = heldAxe(lies + Vec3{0, 1.0f, 0});
+    step();
+    throwAxe(second);
     steps(AxeController::kFlightSteps + 50);
     ASSERT_TRUE(axeRef);
     EXPECT_EQ(blade(axe)->life, lifeWhenStopped);
     EXPECT_EQ(blade(axe)->node().localRotation(), turned);
+    EXPECT_EQ(axe->position(), lies);
     EXPECT_TRUE(trailShown(axe));
+    EXPECT_TRUE(body(second)->isKinematic()) << "the second lies still on the first, frozen too";
     EXPECT_EQ(log.count("Crate"), 1);
     EXPECT_GE(log.count("Axe"), 2); // the axe and the fake
 }

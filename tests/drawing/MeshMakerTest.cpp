@@ -118,6 +118,41 @@ TEST_F(MeshMakerTest, TheDefaultUpsideShearsTheTubeButKeepsItClosed) {
     EXPECT_TRUE(isClosed(mesh->triangles()));
 }
 
+// The builder works out normals and bounds as it goes, and keeps the triangles while the
+// point count stays: the result must be what a fresh pass over the finished mesh gives.
+TEST_F(MeshMakerTest, RebuiltNormalsBoundsAndTrianglesAreWhatAPassOverTheMeshGives) {
+    MeshMaker& m = builder(R"("size": [1.3, 0.7])");
+    auto wave = [](int count, float phase) {
+        std::vector<Vec3> points;
+        for (int i = 0; i < count; ++i) {
+            const float t = static_cast<float>(i) * 0.3f;
+            points.push_back({t, 0.2f * std::sin(t + phase), std::cos(2.0f * t + phase)});
+        }
+        points.push_back(points.back()); // a last segment of no length
+        return points;
+    };
+    for (const auto& [count, phase] : std::vector<std::pair<int, float>>{{9, 0.0f}, {9, 1.0f}, {9, 2.5f}, {5, 0.5f}, {12, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << count << " points, phase " << phase);
+        m.SetPositions(wave(count, phase));
+        m.SetPositions(wave(count, phase)); // once more: the triangles are kept
+        const engine::Mesh& built = *meshOf(m);
+        const std::size_t points = static_cast<std::size_t>(count) + 1;
+        ASSERT_EQ(built.vertices().size(), 4 * points);
+        EXPECT_EQ(built.triangles().size(), 12 + 24 * (points - 1));
+        EXPECT_TRUE(isClosed(built.triangles()));
+        engine::Mesh fresh;
+        fresh.setVertices(built.vertices());
+        fresh.setTriangles(built.triangles());
+        fresh.recalculateNormals();
+        fresh.recalculateBounds();
+        EXPECT_EQ(built.normals(), fresh.normals()) << "the same normals to the last bit";
+        EXPECT_EQ(built.bounds().min, fresh.bounds().min);
+        EXPECT_EQ(built.bounds().max, fresh.bounds().max);
+        ASSERT_EQ(built.tangents().size(), built.vertices().size());
+        EXPECT_NEAR(built.tangents()[0].length(), 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(MeshMakerTest, SizeAndOffsetShapeTheCrossSection) {
     MeshMaker& m = builder(R"("upside": [0, 2, 0], "size": [2, 0.5], "offset": [0, 0, 5])");
     m.SetPositions({{0, 0, 0}, {0, 0, 1}});

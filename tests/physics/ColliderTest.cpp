@@ -119,6 +119,24 @@ TEST_F(PhysicsTest, MeshColliderCollidesWithTrianglesAndFollowsItsMesh) {
     engine::Log::instance().setQuiet(false);
 }
 
+// A hull is made of the points of the usable triangles, each once: a triangle naming a point
+// that is not finite is left out, and what only it names with it.
+TEST_F(PhysicsTest, AConvexMeshColliderIsTheHullOfItsUsableTriangles) {
+    auto mesh = std::make_shared<engine::Mesh>("wedge");
+    const float nan = std::nanf("");
+    // A tetrahedron (points 1 to 4) and, first in the list, a triangle with a broken point
+    // that shares point 1 and alone names the far point 5.
+    mesh->setVertices({{nan, 0, 0}, {-1, -1, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 10, 10}});
+    mesh->setTriangles({0, 5, 1, 1, 3, 2, 1, 2, 4, 1, 4, 3, 2, 3, 4});
+    engine::Node* wedge = scene->createNode("Wedge");
+    auto* mc = wedge->addComponent<engine::MeshCollider>();
+    mc->mesh = mesh;
+    mc->convex = true;
+    steps(1);
+    expectNear(mc->bounds().min, {-1, -1, -1}, 0.05f);
+    expectNear(mc->bounds().max, {1, 1, 1}, 0.05f);
+}
+
 TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskDistanceAndTriggers) {
     engine::Node* near = box("Near", {0, 0, 5}, {2, 2, 1}, false);
     near->setLayer(4);

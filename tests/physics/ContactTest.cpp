@@ -1,6 +1,7 @@
 #include "ContactRecorder.h"
 #include "PhysicsFixture.h"
 
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/scene/SceneLoader.h"
@@ -101,6 +102,31 @@ TEST_F(PhysicsTest, PairsWithoutAMovingBodyReportNothingButTriggersNeedOnlyOneBo
     steps(3);
     EXPECT_EQ(zoneSide->texts(), (std::vector<std::string>{"enter Sunk", "stay Sunk", "stay Sunk", "stay Sunk"}));
     EXPECT_EQ(sunkSide->texts(), (std::vector<std::string>{"enter Zone", "stay Zone", "stay Zone", "stay Zone"}));
+}
+
+// A mesh trigger riding on a kinematic body, inside a static trigger box: its overlap is
+// worked out only while a component on one of the sides hears trigger hooks.
+TEST_F(PhysicsTest, AMeshTriggerIsHeardFromEitherSideAndByAListenerThatComesLater) {
+    for (const bool onZone : {true, false}) {
+        SCOPED_TRACE(onZone ? "the zone listens" : "the piece's body listens, from the fourth step");
+        rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
+        scene = rt.scene();
+        engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
+        engine::Node* piece = scene->createNode("Piece");
+        engine::Node* shape = scene->createNode("PieceShape", piece);
+        shape->addComponent<engine::MeshCollider>()->mesh = engine::Mesh::primitive("cube");
+        shape->getComponent<engine::MeshCollider>()->setTrigger(true);
+        piece->addComponent<RigidBody>()->setKinematic(true);
+        ContactRecorder* heard = onZone ? zone->addComponent<ContactRecorder>() : nullptr;
+        steps(3);
+        if (!heard) heard = piece->addComponent<ContactRecorder>();
+        steps(2);
+        // Heard from the first step; or, by the late listener, from the first step it is there.
+        const std::string other = onZone ? "PieceShape" : "Zone";
+        std::vector<std::string> expected{"enter " + other};
+        for (int stays = onZone ? 5 : 2; stays > 0; --stays) expected.push_back("stay " + other);
+        EXPECT_EQ(heard->texts(), expected);
+    }
 }
 
 // Calls a function from its trigger-enter hook.

@@ -171,6 +171,58 @@ TEST_F(PhysicsTest, DynamicBodyDrivesItsNodeWhateverItsParentDoes) {
     EXPECT_NEAR(n->position().y, 30.0f + (vy - 9.81f * dt) * dt, 1e-3f);
 }
 
+// A body that has stopped (asleep on the ground) is still its node's master: its parent's
+// moves do not carry it off.
+TEST_F(PhysicsTest, ABodyAtRestStaysWhereItIsWhenItsParentMoves) {
+    ground();
+    engine::Node* parent = scene->createNode("Mover");
+    engine::Node* n = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    n->setParent(parent, true);
+    steps(200);
+    ASSERT_LT(n->getComponent<RigidBody>()->velocity().length(), 1e-3f);
+    const Vec3 before = n->position();
+    parent->setPosition({5, 0, 0});
+    steps(1);
+    EXPECT_NEAR(n->position().x, before.x, 1e-4f);
+    EXPECT_NEAR(n->position().y, before.y, 1e-4f);
+}
+
+// Bodies that have settled sleep (out of the solver) until something touches them; a moving
+// kinematic body that only overlaps them without a shape to touch with does not count.
+TEST_F(PhysicsTest, SettledBodiesSleepUntilSomethingTouchesThem) {
+    ground();
+    engine::Node* crate = box("Crate", {-3, 0.5f, 0}, {1, 1, 1}, true);
+    // A kinematic body with no solid collider (a pinned axe's, whose blade is a trigger),
+    // swaying inside the crate every step.
+    engine::Node* ghost = scene->createNode("Ghost");
+    ghost->setPosition({-3, 0.5f, 0});
+    ghost->addComponent<RigidBody>()->setKinematic(true);
+    engine::Node* blade = scene->createNode("Blade", ghost);
+    blade->addComponent<engine::BoxCollider>()->setTrigger(true);
+    // A still kinematic platform with a box resting on it.
+    engine::Node* platform = box("Platform", {3, 0.25f, 0}, {2, 0.5f, 2}, true);
+    platform->getComponent<RigidBody>()->setKinematic(true);
+    engine::Node* rider = box("Rider", {3, 1.0f, 0}, {0.5f, 0.5f, 0.5f}, true);
+    for (int i = 0; i < 200; ++i) {
+        ghost->setPosition({-3, 0.5f + 0.01f * static_cast<float>(i % 2), 0});
+        steps(1);
+    }
+    EXPECT_TRUE(crate->getComponent<RigidBody>()->isSleeping()) << "a shapeless body touches nothing";
+    EXPECT_TRUE(rider->getComponent<RigidBody>()->isSleeping()) << "a still platform lets its load sleep";
+
+    // The platform rises: what rests on it wakes and goes up with it.
+    for (int i = 0; i < 25; ++i) {
+        platform->setPosition(platform->position() + Vec3{0, 0.02f, 0});
+        steps(1);
+    }
+    EXPECT_FALSE(rider->getComponent<RigidBody>()->isSleeping());
+    EXPECT_NEAR(rider->position().y, 1.25f, 0.05f);
+    // A ball dropped onto the sleeping crate wakes it.
+    ball("Drop", {-3, 3, 0}, 0.3f);
+    steps(40);
+    EXPECT_FALSE(crate->getComponent<RigidBody>()->isSleeping());
+}
+
 TEST_F(PhysicsTest, SwitchedToDynamicAnImpulseInTheSameCallTakesEffect) {
     engine::Node* n = ball("Thrown", {0, 5, 0});
     auto* rb = n->getComponent<RigidBody>();

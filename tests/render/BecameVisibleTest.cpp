@@ -7,18 +7,24 @@
 
 namespace {
 
-class VisibilityCounter final : public engine::Component {
+class VisibilityCounter : public engine::Component {
 public:
     int seen = 0;
     void onBecameVisible() override { ++seen; }
 };
 const auto reg = engine::registerComponent<VisibilityCounter>("TestVisibilityCounter");
+// Has only the engine's empty hook: hears of nothing.
+class InheritedCounter final : public engine::Component {};
+// Hears through the hook its base class overrides.
+class DerivedCounter final : public VisibilityCounter {};
 
-// The camera looks along +z from z = -10; the marker starts far off to the side.
+// The camera looks along +z from z = -10; the marker starts far off to the side, the
+// plain cube (with nothing on it that hears of sightings) in full view.
 constexpr const char* kScene = R"({"nodes": [
   {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera", "farClip": 100}]},
   {"name": "Marker", "position": [100, 0, 0], "components": [
-    {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}, {"type": "TestVisibilityCounter"}]}
+    {"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}, {"type": "TestVisibilityCounter"}]},
+  {"name": "Plain", "position": [0, 0, 0], "components": [{"type": "MeshHolder", "mesh": "cube"}, {"type": "MeshRenderer"}]}
 ]})";
 
 class BecameVisible : public ::testing::Test {
@@ -76,6 +82,21 @@ TEST_F(BecameVisible, DisabledRenderersAndCamerasSeeNothing) {
     moveTo({100, 0, 0});
     moveTo({0, 0, 0});
     EXPECT_EQ(counter->seen, 1) << "no live camera, no sighting";
+}
+
+TEST_F(BecameVisible, OnlyRenderersWithSomeoneToTellAreWatched) {
+    engine::Node* plain = rt.scene()->find("Plain");
+    auto* renderer = plain->getComponent<engine::MeshRenderer>();
+    plain->addComponent<InheritedCounter>();
+    testing_support::frame(rt);
+    EXPECT_FALSE(renderer->isVisible()) << "nothing on the node hears of it";
+
+    // A listener added at run time, through a class that inherits the hook from its own base.
+    auto* late = plain->addComponent<DerivedCounter>();
+    testing_support::frame(rt);
+    testing_support::frame(rt);
+    EXPECT_TRUE(renderer->isVisible());
+    EXPECT_EQ(late->seen, 1);
 }
 
 } // namespace

@@ -55,6 +55,41 @@ TEST(Transform, WorldPoseComesFromTheParentsAndWritesBackToLocal) {
     EXPECT_EQ(child->root(), parent);
 }
 
+// World poses are kept between reads: every later change above a node must still reach it.
+TEST(Transform, AWorldPoseReadEarlierFollowsEveryLaterChangeAboveIt) {
+    Scene s("t", nullptr);
+    Node* root = s.createNode("Root");
+    Node* middle = s.createNode("Middle", root);
+    Node* leaf = s.createNode("Leaf", middle);
+    Node* other = s.createNode("Other");
+    middle->setLocalPosition({0, 1, 0});
+    leaf->setLocalPosition({0, 0, 1});
+    other->setPosition({100, 0, 0});
+    expectNear(leaf->position(), {0, 1, 1});
+
+    root->setPosition({10, 0, 0});
+    expectNear(leaf->position(), {10, 1, 1});
+    root->setLocalScale({2, 2, 2});
+    expectNear(leaf->position(), {10, 2, 2});
+    expectNear(leaf->worldScale(), {2, 2, 2});
+    root->setRotation(Quat::euler(0, 90, 0)); // +z turns to +x
+    expectNear(leaf->position(), {12, 2, 0});
+
+    // The middle read again on its own, then the root moved: the leaf, left stale by the
+    // middle's change, must not be taken for fresh.
+    middle->setLocalPosition({0, 2, 0});
+    expectNear(middle->position(), {10, 4, 0});
+    root->setPosition({20, 0, 0});
+    expectNear(leaf->position(), {22, 4, 0});
+
+    ASSERT_TRUE(middle->setParent(other, false));
+    expectNear(leaf->position(), {100, 2, 1});
+    ASSERT_TRUE(middle->setParent(nullptr, false));
+    expectNear(leaf->position(), {0, 2, 1});
+    s.destroy(middle);
+    expectNear(middle->position(), {0, 2, 0});
+}
+
 TEST(Parenting, KeepsTheWorldPoseOrTheLocalValues) {
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep);

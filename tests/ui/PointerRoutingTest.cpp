@@ -2,6 +2,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvent.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "render/TestScene.h"
 
@@ -131,6 +132,22 @@ TEST_F(PointerRouting, ADestroyedPressTargetGetsNothingAndNothingBreaks) {
     move(kOnBackOnly);
     up();
     EXPECT_EQ(take(), (Journal{"Back:enter", "Back:exit"}));
+}
+
+TEST_F(PointerRouting, AnElementPutLastInTheHierarchyIsHitFirst) {
+    // A full-screen group after everything else, in place frames before Back moves into it.
+    engine::Node* late = rt.scene()->createNode("Late", rt.scene()->find("Canvas"));
+    auto* group = late->addComponent<engine::RectTransform>();
+    group->setAnchorMin({0, 0});
+    group->setAnchorMax({1, 1});
+    group->setSizeOffset({0, 0});
+    down(kOnFront);
+    up();
+    take();
+    // Now Back covers Front.
+    ASSERT_TRUE(rt.scene()->find("Back")->setParent(late));
+    down(kOnFront);
+    EXPECT_EQ(take(), (Journal{"Back:enter", "Back:down"}));
 }
 
 TEST_F(PointerRouting, InactiveElementsAreNotHit) {

@@ -71,8 +71,9 @@ TEST_F(RectTransformTest, NestedElementsLayOutInTheirParentsRectangle) {
     EXPECT_NEAR(corner->worldPosition().x, 450.0f, 0.01f);
     EXPECT_NEAR(corner->worldPosition().y, 450.0f, 0.01f);
 
-    // The parent grows: the child keeps its anchored position and moves with the corner at
-    // the next layout.
+    // The parent grows, frames after both were placed: the child keeps its anchored
+    // position and moves with the corner at the next layout.
+    testing_support::frame(rt);
     panel->setSizeOffset({600, 400});
     testing_support::frame(rt);
     EXPECT_NEAR(corner->worldPosition().x, 650.0f, 0.01f);

@@ -10,21 +10,6 @@
 
 namespace engine::detail {
 
-WorldPose worldPose(const Node& node) {
-    WorldPose pose;
-    if (const Node* parent = node.parent()) pose = worldPose(*parent);
-    pose.position = pose.position + pose.rotation * common::Vec3::scale(pose.scale, node.localPosition());
-    pose.rotation = pose.rotation * node.localRotation();
-    pose.scale = common::Vec3::scale(pose.scale, node.localScale());
-    return pose;
-}
-
-common::Vec3 worldScale(const Node& node) {
-    common::Vec3 scale = node.localScale();
-    for (const Node* n = node.parent(); n; n = n->parent()) scale = common::Vec3::scale(n->localScale(), scale);
-    return scale;
-}
-
 bool samePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Conversions between the engine's math types and Bullet's, and node poses in one walk.
+// Conversions between the engine's math types and Bullet's.
 
 #include "common/Quat.h"
 #include "common/Vec3.h"
@@ -15,20 +15,9 @@ inline btQuaternion toBt(common::Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline common::Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline common::Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
-// A node's world position, rotation and (lossy) scale.
-struct WorldPose {
-    common::Vec3 position;
-    common::Quat rotation;
-    common::Vec3 scale = common::Vec3::one();
-
-    btTransform transform() const { return btTransform(toBt(rotation), toBt(position)); }
-};
-
-// One walk up the hierarchy instead of the three separate ones of Node's accessors.
-WorldPose worldPose(const Node& node);
-
-// Only the scale part of worldPose, without the rotations.
-common::Vec3 worldScale(const Node& node);
+// A node's world position and rotation as a Bullet transform (the scale goes into shapes).
+inline btTransform toBt(const Node::WorldPose& pose) { return btTransform(toBt(pose.rotation), toBt(pose.position)); }
+inline btTransform worldTransform(const Node& node) { return toBt(node.worldPose()); }
 
 bool samePose(const btTransform& a, const btTransform& b);
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class btCollisionObject;
@@ -42,8 +43,12 @@ struct ColliderRecord {
     std::vector<const Node*> chain;
     BuiltShape built;
     ShapeKey key;
+    int kind = 0;          // shapeKindOf(*collider)
     bool trigger = false;  // as built into the world
     int layer = 0;         // as built into the world
+    // A component on the collider's node or its body's node hears trigger hooks: trigger
+    // contacts of this collider are worked out (pairs nobody would hear of are never made).
+    bool heard = false;
     bool reportedProblem = false;
     bool assigned = false; // placed in the world (as a part, a standalone object or inert)
     // A static collider or a trigger has a collision object of its own.
@@ -51,6 +56,8 @@ struct ColliderRecord {
     bool objectInWorld = false;
     // The pose of the shape relative to the owner's node (solid parts of a body).
     btTransform inBody = btTransform::getIdentity();
+    // The node's world version when the collision object was last placed from it.
+    std::optional<std::uint32_t> placedAt;
     int childIndex = -1;
 
     bool hasShape() const { return built.shape != nullptr; }
@@ -69,8 +76,18 @@ struct BodyRecord {
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built
+    bool heard = false;                    // the body's node or one of its parts' nodes hears triggers
     // The node's transform version after our own last write: any other value is a teleport.
     std::uint32_t syncedVersion = 0;
+    // A kinematic body: the node's world version when the body was last placed from it, and
+    // how many steps in a row it has not moved (after two it sleeps, see World::pushPoses).
+    std::optional<std::uint32_t> pushedAt;
+    int stillSteps = 0;
+    // A dynamic body: the Bullet pose and the parent's world version its node was last
+    // written from; the same again would write the same local pose.
+    btTransform pulledFrom;
+    std::uint32_t pulledParentVersion = 0;
+    bool pulled = false;
     // False until the first step has moved the body: until then it starts wherever its node
     // is, also when only a parent moved (a copy placed after it was made).
     bool simulated = false;

@@ -42,18 +42,35 @@ void buildMesh(const Mesh& mesh, const ShapeKey& key, BuiltShape& out) {
     auto scaled = [&](std::uint32_t i) { return toBt(common::Vec3::scale(verts[i], key.scale)); };
 
     if (key.hull) {
-        auto hull = std::make_unique<btConvexHullShape>();
-        int points = 0;
+        // Each vertex once, in the order the triangles first name it: a vertex shared by six
+        // triangles would otherwise go in six times, and the hull costs by its points. Kept
+        // from build to build (one thread): a stroke's leg is rebuilt with its mesh.
+        static std::vector<std::uint8_t> state; // 0 unseen, 1 taken, 2 not finite
+        static btAlignedObjectArray<btVector3> points;
+        const std::size_t n = verts.size();
+        state.assign(n, 0);
+        points.resize(0);
         for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-            if (!usableTriangle(verts, idx[t], idx[t + 1], idx[t + 2])) continue;
-            for (int k = 0; k < 3; ++k) hull->addPoint(scaled(idx[t + k]), false);
-            points += 3;
+            const std::uint32_t corner[3] = {idx[t], idx[t + 1], idx[t + 2]};
+            bool usable = true;
+            for (std::uint32_t c : corner) {
+                if (c >= n) usable = false;
+                else if (state[c] == 0 && !verts[c].isFinite()) state[c] = 2;
+                usable = usable && state[c] != 2;
+            }
+            if (!usable) continue;
+            for (std::uint32_t c : corner) {
+                if (state[c] == 1) continue;
+                state[c] = 1;
+                points.push_back(scaled(c));
+            }
         }
-        if (points == 0) {
+        if (points.size() == 0) {
             out.problem = "the mesh has no triangles";
             return;
         }
-        hull->recalcLocalAabb();
+        // The shape works out its bounding box as it takes the points.
+        auto hull = std::make_unique<btConvexHullShape>(&points[0].getX(), points.size(), sizeof(btVector3));
         hull->optimizeConvexHull();
         hull->setMargin(0.01f);
         out.shape = std::move(hull);
@@ -80,24 +97,42 @@ BuiltShape::~BuiltShape() = default;
 BuiltShape::BuiltShape(BuiltShape&&) noexcept = default;
 BuiltShape& BuiltShape::operator=(BuiltShape&&) noexcept = default;
 
-ShapeKey shapeKeyOf(const Collider& collider, common::Vec3 worldScale, bool dynamicOwner) {
+int shapeKindOf(const Collider& collider) {
+    if (dynamic_cast<const BoxCollider*>(&collider)) return kBox;
+    if (dynamic_cast<const SphereCollider*>(&collider)) return kSphere;
+    if (dynamic_cast<const CapsuleCollider*>(&collider)) return kCapsule;
+    if (dynamic_cast<const MeshCollider*>(&collider)) return kMesh;
+    return 0;
+}
+
+ShapeKey shapeKeyOf(const Collider& collider, int kind, common::Vec3 worldScale, bool dynamicOwner) {
     ShapeKey key;
+    key.kind = kind;
     key.center = collider.center;
     key.scale = worldScale;
-    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-        key.kind = kBox;
-        key.size = {box->size.x, box->size.y, box->size.z, 0.0f};
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-        key.kind = kSphere;
-        key.size = {sphere->radius, 0.0f, 0.0f, 0.0f};
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&collider)) {
-        key.kind = kCapsule;
-        key.size = {cap->radius, cap->height, static_cast<float>(cap->direction), 0.0f};
-    } else if (auto* mc = dynamic_cast<const MeshCollider*>(&collider)) {
-        key.kind = kMesh;
-        key.mesh = mc->meshInUse();
+    switch (kind) {
+    case kBox: {
+        const auto& box = static_cast<const BoxCollider&>(collider);
+        key.size = {box.size.x, box.size.y, box.size.z, 0.0f};
+        break;
+    }
+    case kSphere:
+        key.size = {static_cast<const SphereCollider&>(collider).radius, 0.0f, 0.0f, 0.0f};
+        break;
+    case kCapsule: {
+        const auto& cap = static_cast<const CapsuleCollider&>(collider);
+        key.size = {cap.radius, cap.height, static_cast<float>(cap.direction), 0.0f};
+        break;
+    }
+    case kMesh: {
+        const auto& mc = static_cast<const MeshCollider&>(collider);
+        key.mesh = mc.meshInUse();
         key.meshVersion = key.mesh ? key.mesh->version() : 0;
-        key.hull = mc->convex || dynamicOwner;
+        key.hull = mc.convex || dynamicOwner;
+        break;
+    }
+    default:
+        break;
     }
     return key;
 }

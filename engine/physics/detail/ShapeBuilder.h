@@ -33,8 +33,13 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-// `dynamicOwner`: the collider belongs to a dynamic body (mesh colliders then use hulls).
-ShapeKey shapeKeyOf(const Collider& collider, common::Vec3 worldScale, bool dynamicOwner);
+// Which kind of collider this is (box, sphere, capsule, mesh; 0 for none of them). A
+// collider's kind never changes, so it is worked out once.
+int shapeKindOf(const Collider& collider);
+
+// `kind`: shapeKindOf(collider). `dynamicOwner`: the collider belongs to a dynamic body (mesh
+// colliders then use hulls).
+ShapeKey shapeKeyOf(const Collider& collider, int kind, common::Vec3 worldScale, bool dynamicOwner);
 
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;   // null: the collider has no usable shape

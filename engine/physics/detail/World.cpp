@@ -5,6 +5,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -44,6 +45,20 @@ btTransform centerOfMassOf(const std::vector<ColliderRecord*>& parts) {
     return t;
 }
 
+// One for the whole process: making it fills its pools of contact manifolds and algorithms,
+// some megabytes, which every scene load paid for again. Worlds come one after the other on
+// the one thread, and hand everything back to the pools as they go.
+btSoftBodyRigidBodyCollisionConfiguration& sharedConfiguration() {
+    static btSoftBodyRigidBodyCollisionConfiguration configuration;
+    return configuration;
+}
+
+bool hearsTriggers(const Node& node) {
+    const auto& components = node.components();
+    return std::any_of(components.begin(), components.end(),
+                       [](const auto& c) { return c->hearsTriggers() && !c->isDestroyed(); });
+}
+
 bool nearIdentity(const btTransform& t) {
     const btQuaternion q = t.getRotation();
     return t.getOrigin().length2() < 1e-12f && q.x() * q.x() + q.y() * q.y() + q.z() * q.z() < 1e-12f;
@@ -55,14 +70,14 @@ World::World(Scene& scene) : scene_(scene) {
     useMeanMaterialCombining();
 
     layerMatrix_.fill(0xFFFFFFFFu);
-    config_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(&sharedConfiguration());
+    dispatcher_->setNearCallback(&World::nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_.world = this;
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                           config_.get());
+                                                           &sharedConfiguration());
     dynamics_->setGravity(toBt(gravity_));
     // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
     dynamics_->getSolverInfo().m_numIterations = 20;
@@ -103,6 +118,7 @@ BodyRecord* World::addBody(RigidBody& body) {
     rec->kinematic = body.isKinematic();
     BodyRecord* raw = rec.get();
     bodies_.push_back(std::move(rec));
+    ++bodiesAdded_;
     body.record_ = raw;
     // Colliders below now belong to this body unless a nearer body claims them.
     reassignBelow(body.node());
@@ -131,6 +147,7 @@ void World::removeBody(BodyRecord* rec) {
 ColliderRecord* World::addCollider(Collider& collider) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->collider = &collider;
+    rec->kind = shapeKindOf(collider);
     ColliderRecord* raw = rec.get();
     colliders_.push_back(std::move(rec));
     collider.record_ = raw;
@@ -184,10 +201,11 @@ void World::assignOwner(ColliderRecord& c) {
         if (owner && n == &owner->body->node()) break;
     }
     c.assigned = true;
+    c.heard = colliderHeard(c);
 
     // A collider without a usable shape still belongs where it is, so that it joins in once
     // its mesh gets triangles.
-    const bool hasShape = ensureShape(c, worldScale(node));
+    const bool hasShape = ensureShape(c, node.worldScale());
     if (owner && !trigger) {
         owner->solids.push_back(&c);
         takeOutOfWorld(*owner);
@@ -230,11 +248,12 @@ bool World::chainIntact(const ColliderRecord& c) const {
 
 bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
-    const ShapeKey key = shapeKeyOf(*c.collider, scale, dynamicOwner);
+    const ShapeKey key = shapeKeyOf(*c.collider, c.kind, scale, dynamicOwner);
     if (c.built.shape && key == c.key) return true;
     if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
     c.key = key;
     c.built = buildShape(*c.collider, key);
+    c.placedAt.reset();
     if (c.built.shape) {
         c.reportedProblem = false;
         return true;
@@ -266,7 +285,8 @@ void World::placeStandalone(ColliderRecord& c) {
     o.setCollisionFlags(flags);
     o.setFriction(frictionOf(*c.collider));
     o.setRestitution(restitutionOf(*c.collider));
-    o.setWorldTransform(worldPose(c.collider->node()).transform() * c.built.offset);
+    o.setWorldTransform(worldTransform(c.collider->node()) * c.built.offset);
+    c.placedAt.reset();
     if (!c.objectInWorld) {
         dynamics_->addCollisionObject(&o, kAllGroups, kAllGroups);
         c.objectInWorld = true;
@@ -308,8 +328,8 @@ void World::rebuildBody(BodyRecord& b) {
     takeOutOfWorld(b);
     RigidBody& body = *b.body;
     const Node& node = body.node();
-    const WorldPose pose = worldPose(node);
-    const btTransform nodeT = pose.transform();
+    const Node::WorldPose pose = node.worldPose();
+    const btTransform nodeT = toBt(pose);
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
@@ -319,9 +339,9 @@ void World::rebuildBody(BodyRecord& b) {
     b.parts.clear();
     for (ColliderRecord* c : b.solids) {
         const Node& cn = c->collider->node();
-        const WorldPose cp = &cn == &node ? pose : worldPose(cn);
+        const Node::WorldPose cp = &cn == &node ? pose : cn.worldPose();
         if (!ensureShape(*c, cp.scale)) continue;
-        c->inBody = &cn == &node ? c->built.offset : nodeT.inverse() * cp.transform() * c->built.offset;
+        c->inBody = &cn == &node ? c->built.offset : nodeT.inverse() * toBt(cp) * c->built.offset;
         b.parts.push_back(c);
     }
     b.centerOfMass = centerOfMassOf(b.parts);
@@ -388,12 +408,16 @@ void World::rebuildBody(BodyRecord& b) {
     }
     rb.setWorldTransform(bodyT);
     rb.setInterpolationWorldTransform(bodyT);
+    b.pushedAt.reset();
+    b.stillSteps = 0;
+    b.pulled = false;
     rb.updateInertiaTensor();
     const Collider* first = b.parts.empty() ? nullptr : b.parts[0]->collider;
     rb.setFriction(first ? frictionOf(*first) : PhysicsMaterial::kDefaultFriction);
     rb.setRestitution(first ? restitutionOf(*first) : PhysicsMaterial::kDefaultBounciness);
     applyMotionSettings(b);
     b.layer = node.layer();
+    b.heard = bodyHeard(b);
     dynamics_->addRigidBody(&rb, kAllGroups, kAllGroups);
     b.inWorld = true;
     if (!kinematic && body.useGravity()) rb.setGravity(toBt(gravity_));
@@ -423,9 +447,11 @@ void World::applyMotionSettings(BodyRecord& b) {
 
 void World::teleport(BodyRecord& b) {
     const Node& node = b.body->node();
-    const btTransform t = worldPose(node).transform() * b.centerOfMass;
+    const btTransform t = worldTransform(node) * b.centerOfMass;
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
+    b.pushedAt.reset();
+    b.pulled = false;
     if (!b.kinematic) b.rb->activate(true);
     b.syncedVersion = node.transformVersion();
 }
@@ -443,21 +469,95 @@ void World::readd(btCollisionObject& object) {
     }
 }
 
+// ---- trigger listeners ----------------------------------------------------------------
+
+bool World::colliderHeard(const ColliderRecord& c) const {
+    return hearsTriggers(c.collider->node()) || (c.owner && hearsTriggers(c.owner->body->node()));
+}
+
+bool World::bodyHeard(const BodyRecord& b) const {
+    return hearsTriggers(b.body->node()) ||
+           std::any_of(b.parts.begin(), b.parts.end(), [](const ColliderRecord* p) { return hearsTriggers(p->collider->node()); });
+}
+
+void World::refreshListeners() {
+    if (listenersSeen_ == scene_.triggerListenersVersion()) return;
+    listenersSeen_ = scene_.triggerListenersVersion();
+    // Only ever from unheard to heard while a pair lasts: a pair worked out once must go on
+    // being worked out, or its old contacts would stay as they were.
+    for (auto& c : colliders_) c->heard = c->heard || colliderHeard(*c);
+    for (auto& b : bodies_) b->heard = b->heard || bodyHeard(*b);
+}
+
+namespace {
+
+bool heardTrigger(const btCollisionObject& o, bool& trigger) {
+    switch (static_cast<ObjectKind>(o.getUserIndex())) {
+    case ObjectKind::Body:
+        return static_cast<const BodyRecord*>(o.getUserPointer())->heard;
+    case ObjectKind::Standalone: {
+        const auto* c = static_cast<const ColliderRecord*>(o.getUserPointer());
+        trigger = trigger || c->trigger;
+        return c->heard;
+    }
+    default:
+        return true;
+    }
+}
+
+// A trigger overlap that no component on either side hears, between single shapes (a
+// compound makes and drops a manifold for each of its parts as they meet, and is left to do
+// so): it tells no one anything, yet a mesh side costs a test per triangle and a convex one
+// deep inside a body part (a pinned axe's blade) a penetration search, every step.
+bool unheardTrigger(const btCollisionObject& a, const btCollisionObject& b) {
+    bool trigger = false;
+    const bool heard = heardTrigger(a, trigger) | heardTrigger(b, trigger);
+    return trigger && !heard && !a.getCollisionShape()->isCompound() && !b.getCollisionShape()->isCompound();
+}
+
+} // namespace
+
+void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!unheardTrigger(*a, *b)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // The pair keeps its algorithm and, with it, its manifold, made when Bullet would have
+    // made them: Bullet feeds the solver its manifolds in the order they came and went, so
+    // they must come and go as ever. A mesh's algorithm makes its manifold as it is made; a
+    // convex one when first worked out, once here. The manifold is then kept empty.
+    if (pair.m_algorithm || !dispatcher.needsCollision(a, b)) return;
+    const btCollisionObjectWrapper wrapA(nullptr, a->getCollisionShape(), a, a->getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wrapB(nullptr, b->getCollisionShape(), b, b->getWorldTransform(), -1, -1);
+    pair.m_algorithm = dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm || a->getCollisionShape()->isConcave() || b->getCollisionShape()->isConcave()) return;
+    btManifoldResult result(&wrapA, &wrapB);
+    pair.m_algorithm->processCollision(&wrapA, &wrapB, info, &result);
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+}
+
 // ---- per-step structure ----------------------------------------------------------------
 
 void World::refreshStructure() {
+    // Chains of parents change only with the scene's hierarchy.
+    const bool reparented = hierarchySeen_ != scene_.hierarchyVersion();
+    hierarchySeen_ = scene_.hierarchyVersion();
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         ColliderRecord& c = *colliders_[i];
-        if (!chainIntact(c)) {
+        if (reparented && !chainIntact(c)) {
             assignOwner(c);
             continue;
         }
         const Node& node = c.collider->node();
         const bool standalone = !c.owner || c.trigger;
-        const common::Vec3 scale = worldScale(node);
+        const common::Vec3 scale = node.worldScale();
         const bool hadShape = c.hasShape();
         const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
-        if (!(shapeKeyOf(*c.collider, scale, dynamicOwner) == c.key)) {
+        if (!(shapeKeyOf(*c.collider, c.kind, scale, dynamicOwner) == c.key)) {
             // The shape is about to be replaced: nothing may point at it meanwhile.
             if (standalone) {
                 removeStandalone(c);
@@ -484,7 +584,7 @@ void World::refreshStructure() {
         const Node& bodyNode = owner.body->node();
         if (&node != &bodyNode && owner.inWorld) {
             const btTransform inBody =
-                worldPose(bodyNode).transform().inverse() * worldPose(node).transform() * c.built.offset;
+                worldTransform(bodyNode).inverse() * worldTransform(node) * c.built.offset;
             if (!samePose(inBody, c.inBody)) {
                 c.inBody = inBody;
                 if (owner.compound && c.childIndex >= 0) {
@@ -531,6 +631,7 @@ namespace {
 
 struct Side {
     bool valid = false;
+    bool shapeless = false; // a body without a solid part: it can touch nothing
     bool hasBody = false;
     bool dynamic = false;
     bool trigger = false;
@@ -544,17 +645,17 @@ Side sideOf(const btCollisionObject& o) {
     switch (static_cast<ObjectKind>(o.getUserIndex())) {
     case ObjectKind::Body: {
         const auto* b = static_cast<const BodyRecord*>(o.getUserPointer());
-        s = {true, true, !b->kinematic, false, false, b->layer, b};
+        s = {true, b->parts.empty(), true, !b->kinematic, false, false, b->layer, b};
         break;
     }
     case ObjectKind::Standalone: {
         const auto* c = static_cast<const ColliderRecord*>(o.getUserPointer());
-        s = {true, c->owner != nullptr, c->owner && !c->owner->kinematic, c->trigger, false, c->layer, c->owner};
+        s = {true, false, c->owner != nullptr, c->owner && !c->owner->kinematic, c->trigger, false, c->layer, c->owner};
         break;
     }
     case ObjectKind::Rope: {
         const auto* r = static_cast<const RopeRecord*>(o.getUserPointer());
-        s = {true, true, true, false, true, r->layer, nullptr};
+        s = {true, false, true, true, false, true, r->layer, nullptr};
         break;
     }
     default:
@@ -574,6 +675,9 @@ bool World::pairWanted(const btCollisionObject& a, const btCollisionObject& b) c
     const Side sa = sideOf(a);
     const Side sb = sideOf(b);
     if (!sa.valid || !sb.valid) return false;
+    // A body whose colliders are all triggers (a pinned axe's) or that has none would get
+    // empty contacts only; an awake kinematic one would still wake everything it overlaps.
+    if (sa.shapeless || sb.shapeless) return false;
     if (sa.owner && sa.owner == sb.owner) return false;
     if (!layersCollide(sa.layer, sb.layer)) return false;
     if (sa.rope || sb.rope) {
@@ -635,7 +739,7 @@ Bounds World::boundsOf(const ColliderRecord& c) const {
     const common::Vec3 at = c.collider->node().position();
     if (!c.hasShape()) return {at, at};
     btVector3 lo, hi;
-    c.built.shape->getAabb(worldPose(c.collider->node()).transform() * c.built.offset, lo, hi);
+    c.built.shape->getAabb(worldTransform(c.collider->node()) * c.built.offset, lo, hi);
     return {fromBt(lo), fromBt(hi)};
 }
 

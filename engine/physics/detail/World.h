@@ -12,14 +12,15 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class btBroadphaseInterface;
+struct btDispatcherInfo;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
-class btSoftBodyRigidBodyCollisionConfiguration;
 class btSoftRigidDynamicsWorld;
 struct btSoftBodyWorldInfo;
 
@@ -58,6 +59,8 @@ public:
     // One physics step: push kinematic poses, step once, pull dynamic poses, dispatch.
     void step(float dt);
     void endOfFrame();
+    // Inside Bullet's own step, every world of the process together.
+    static std::chrono::nanoseconds libraryStepTime();
 
     bool raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit& hit, float maxDistance,
                  std::uint32_t layerMask, physics::TriggerQuery triggers);
@@ -98,14 +101,19 @@ private:
     void buildPendingRopes();
     void tetherRopeBalls();
     void readd(btCollisionObject& object);
+    // Trigger listeners.
+    bool colliderHeard(const ColliderRecord& c) const;
+    bool bodyHeard(const BodyRecord& b) const;
+    void refreshListeners();
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
     // Poses.
     void pushPoses(bool beforeStep);
+    void restKinematic(BodyRecord& b);
     void pullPoses();
     void sortBodiesByDepth();
 
     Scene& scene_;
-    std::unique_ptr<btSoftBodyRigidBodyCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
@@ -122,6 +130,11 @@ private:
 
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
+    std::uint64_t listenersSeen_ = ~std::uint64_t{0}; // the scene's trigger-listener version last looked at
+    std::uint64_t hierarchySeen_ = ~std::uint64_t{0}; // the scene's hierarchy version at the last refresh
+    std::uint64_t sortedAt_ = ~std::uint64_t{0};      // ... and when bodies_ was last sorted by depth
+    std::uint64_t bodiesAdded_ = 0;                   // bodies that ever joined (removals keep the order)
+    std::uint64_t sortedBodies_ = ~std::uint64_t{0};
 };
 
 // The physics world of a live component's scene (created on first use).

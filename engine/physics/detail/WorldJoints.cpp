@@ -51,7 +51,7 @@ std::unique_ptr<btTypedConstraint> makeRagdollJoint(const RagdollJoint& rj, btRi
 btTransform frameInNode(const JointRecord& j) {
     if (j.kind == JointKind::Fixed) return btTransform::getIdentity();
     const auto& rj = static_cast<const RagdollJoint&>(*j.joint);
-    const common::Vec3 pivot = common::Vec3::scale(worldPose(rj.node()).scale, rj.anchor);
+    const common::Vec3 pivot = common::Vec3::scale(rj.node().worldScale(), rj.anchor);
     return jointFrame(pivot, rj.axis, rj.joint == "hinge" ? btVector3(0, 0, 1) : btVector3(1, 0, 0));
 }
 

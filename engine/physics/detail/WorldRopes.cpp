@@ -61,7 +61,7 @@ void World::buildPendingRopes() {
         }
         r.reportedProblem = false;
 
-        const common::Vec3 from = worldPose(rope.anchor ? *rope.anchor.get() : rope.node()).position;
+        const common::Vec3 from = (rope.anchor ? *rope.anchor.get() : rope.node()).position();
         const common::Vec3 to = ball ? fromBt(ball->rb->getWorldTransform().getOrigin())
                                      : from + common::Vec3{0.0f, -rope.length, 0.0f};
         const int segments = std::clamp(rope.segments, 1, 256);

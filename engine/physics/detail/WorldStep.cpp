@@ -4,11 +4,13 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/World.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace engine::detail {
@@ -20,7 +22,7 @@ float safeDivide(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 // Writes a node's world pose through its local pose, with one walk up for the parent.
 void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
     if (const Node* parent = node.parent()) {
-        const WorldPose pp = worldPose(*parent);
+        const Node::WorldPose pp = parent->worldPose();
         const common::Quat inv = pp.rotation.inverse();
         const common::Vec3 local = inv * (p - pp.position);
         node.setLocalPosition({safeDivide(local.x, pp.scale.x), safeDivide(local.y, pp.scale.y),
@@ -32,6 +34,9 @@ void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
     }
 }
 
+// Summed over every world: benchmarks read it around whole runs that reload their scenes.
+std::chrono::nanoseconds libraryStepTotal{0};
+
 int depthOf(const Node& node) {
     int d = 0;
     for (const Node* n = node.parent(); n; n = n->parent()) ++d;
@@ -41,6 +46,7 @@ int depthOf(const Node& node) {
 } // namespace
 
 void World::step(float dt) {
+    refreshListeners();
     refreshStructure();
     pushPoses(true);
     // Joints and ropes hold their bodies as they are after the push.
@@ -48,7 +54,9 @@ void World::step(float dt) {
     buildPendingRopes();
     wakeBodiesJoinedToMovers();
     // One step of exactly dt: the engine's clock does the fixed stepping.
+    const auto libraryStart = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(dt, 0, dt);
+    libraryStepTotal += std::chrono::steady_clock::now() - libraryStart;
     if (!ropes_.empty()) {
         softInfo_->m_sparsesdf.GarbageCollect();
         tetherRopeBalls();
@@ -57,6 +65,8 @@ void World::step(float dt) {
     contacts_.collect(*dispatcher_);
     contacts_.dispatch();
 }
+
+std::chrono::nanoseconds World::libraryStepTime() { return libraryStepTotal; }
 
 void World::wakeBodiesJoinedToMovers() {
     // Bullet wakes what a moving kinematic body touches, but not what hangs on it by a joint:
@@ -85,8 +95,12 @@ void World::pushPoses(bool beforeStep) {
         const Node& node = b.body->node();
         if (b.kinematic) {
             // Only the target pose: Bullet derives the velocity that pushes what is in the way
-            // from the pose of the previous step.
-            b.rb->setWorldTransform(worldPose(node).transform() * b.centerOfMass);
+            // from the pose of the previous step. A node that did not move leaves it as it is.
+            if (b.pushedAt != node.worldVersion()) {
+                b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+                b.pushedAt = node.worldVersion();
+            }
+            if (beforeStep) restKinematic(b);
         } else if (!b.simulated || node.transformVersion() != b.syncedVersion) {
             teleport(b);
         }
@@ -98,8 +112,11 @@ void World::pushPoses(bool beforeStep) {
     for (auto& cp : colliders_) {
         ColliderRecord& c = *cp;
         if (!c.objectInWorld) continue;
-        const btTransform t = worldPose(c.collider->node()).transform() * c.built.offset;
+        const Node& node = c.collider->node();
+        if (c.placedAt == node.worldVersion()) continue;
+        const btTransform t = worldTransform(node) * c.built.offset;
         if (!samePose(t, c.object->getWorldTransform())) c.object->setWorldTransform(t);
+        c.placedAt = node.worldVersion();
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
@@ -107,12 +124,33 @@ void World::pushPoses(bool beforeStep) {
         // Without an anchor the rope hangs from its own node, and goes where that node goes.
         const Node* anchor = r.rope->anchor.get();
         btSoftBody::Node& first = r.soft->m_nodes[0];
-        first.m_x = toBt(worldPose(anchor ? *anchor : r.rope->node()).position);
+        first.m_x = toBt((anchor ? *anchor : r.rope->node()).position());
         first.m_q = first.m_x;
     }
 }
 
+void World::restKinematic(BodyRecord& b) {
+    // A kinematic body that stands still sleeps, so that what rests on it may sleep too:
+    // Bullet wakes whatever an awake kinematic body touches, every step. It sleeps only after
+    // two still steps, when the velocity Bullet last worked out for it came from a pose that
+    // did not change; it keeps that velocity while asleep. Moved again, it wakes before the
+    // step, and what it touches wakes with it.
+    btRigidBody& rb = *b.rb;
+    const bool still = samePose(rb.getWorldTransform(), rb.getInterpolationWorldTransform());
+    b.stillSteps = still ? b.stillSteps + 1 : 0;
+    if (b.stillSteps >= 2) {
+        // Forced: a kinematic body's state keeps it from sleeping by any other way.
+        if (rb.getActivationState() != ISLAND_SLEEPING) rb.forceActivationState(ISLAND_SLEEPING);
+    } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
 void World::sortBodiesByDepth() {
+    // Depths change only with the hierarchy; a new body joins at the end of the list.
+    if (sortedAt_ == scene_.hierarchyVersion() && sortedBodies_ == bodiesAdded_) return;
+    sortedAt_ = scene_.hierarchyVersion();
+    sortedBodies_ = bodiesAdded_;
     bool sorted = true;
     int last = -1;
     for (auto& b : bodies_) {
@@ -131,10 +169,19 @@ void World::pullPoses() {
         BodyRecord& b = *bp;
         if (!b.inWorld || b.kinematic) continue;
         Node& node = b.body->node();
+        // A body that did not move (asleep, resting) under a parent that did not move: the
+        // node already has the local pose this would write.
+        const std::uint32_t parentVersion = node.parent() ? node.parent()->worldVersion() : 0;
+        if (b.pulled && node.transformVersion() == b.syncedVersion && parentVersion == b.pulledParentVersion &&
+            samePose(b.rb->getWorldTransform(), b.pulledFrom))
+            continue;
         const btTransform t = b.rb->getWorldTransform() * b.centerOfMass.inverse();
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         b.syncedVersion = node.transformVersion();
         b.simulated = true;
+        b.pulledFrom = b.rb->getWorldTransform();
+        b.pulledParentVersion = node.parent() ? node.parent()->worldVersion() : 0;
+        b.pulled = true;
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
@@ -165,17 +212,26 @@ struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const auto kind = static_cast<ObjectKind>(o->getUserIndex());
-        return kind == ObjectKind::Body || kind == ObjectKind::Standalone;
+        switch (static_cast<ObjectKind>(o->getUserIndex())) {
+        case ObjectKind::Body:
+            return true;
+        case ObjectKind::Standalone:
+            // A collider of its own that the ray would not see is never tested at all (a
+            // body's parts are told apart only where the ray meets them).
+            return sees(*static_cast<const ColliderRecord*>(o->getUserPointer()));
+        default:
+            return false;
+        }
+    }
+
+    bool sees(const ColliderRecord& c) const {
+        return (!c.trigger || triggers) && ((mask >> c.collider->node().layer()) & 1u);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRecord* c = World::colliderOf(r.m_collisionObject, index);
-        if (!c) return m_closestHitFraction;
-        if (c->trigger && !triggers) return m_closestHitFraction;
-        const int layer = c->collider->node().layer();
-        if (!((mask >> layer) & 1u)) return m_closestHitFraction;
+        if (!c || !sees(*c)) return m_closestHitFraction;
         hitCollider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -191,6 +247,7 @@ bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit
         return false;
     const float length = std::min(maxDistance, kFarthestRay);
     // Queries see what game code changed since the last step.
+    refreshListeners();
     refreshStructure();
     pushPoses(false);
     buildPendingJoints();
