@@ -143,7 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
         Flight{{11, 3, 0}, 1, 0, {0, 0, 0.09f}},
         Flight{{11, 3, 0}, -1, 0, {-0.05f, 0, 0.09f}},
         Flight{{-11, 3, 0}, -1, 0, {0, 0, 0.09f}},
-        Flight{{-11, 3, 0}, 1, 0, {0.05f, 0, 0.09f}}));
+        Flight{{-11, 3, 0}, 1, 0, {0.05f, 0, 0.09f}},
+        // Just inside the limits (ceiling 6, floor 1.5, sides 10), everything goes.
+        Flight{{9.5f, 3, 0}, 1, 0, {0.05f, 0, 0.09f}},
+        Flight{{-9.5f, 3, 0}, -1, 0, {-0.05f, 0, 0.09f}},
+        Flight{{0, 5.6f, 0}, 0, 1, {0, 0.05f, 0.09f}},
+        Flight{{0, 1.9f, 0}, 0, -1, {0, -0.05f, 0.09f}}));
 
 TEST_F(BalloonxTest, ItRisesUntilItPassesTheCeilingAndIsNotPushedBack) {
     hand.setPosition(Vec3{0, 5.9f, 0} - bx.offset);
