@@ -82,7 +82,13 @@ TEST_F(BalloonxTest, APressPutsTheBalloonAboveTheHandShowsAndInflatesItAReleaseB
     EXPECT_TRUE(allShown());
     EXPECT_EQ(bx.check, 1);
     EXPECT_NE(balloon.localScale().x, 1.0f) << "inflating";
-    stage.steps(10);
+    // A punch of 20 on every axis: the frames of its 0.15 s see it swing by more than 9.
+    float widest = 0.0f;
+    stage.steps(10, [&] {
+        const Vec3 s = balloon.localScale();
+        widest = std::max(widest, std::min({std::fabs(s.x - 1), std::fabs(s.y - 1), std::fabs(s.z - 1)}));
+    });
+    EXPECT_GT(widest, 9.0f);
     EXPECT_NEAR(balloon.localScale().x, 1.0f, 1e-4f) << "settled back after 0.15 s";
 
     stage.release();
