@@ -5,9 +5,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
 #include "stage/Ragcontroller.h"
 #include "stages/BalloonStage.h"
 #include "stages/JoystickStage.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 
@@ -82,13 +84,18 @@ TEST_F(BalloonxTest, APressPutsTheBalloonAboveTheHandShowsAndInflatesItAReleaseB
     EXPECT_TRUE(allShown());
     EXPECT_EQ(bx.check, 1);
     EXPECT_NE(balloon.localScale().x, 1.0f) << "inflating";
-    // A punch of 20 on every axis: the frames of its 0.15 s see it swing by more than 9.
-    float widest = 0.0f;
-    stage.steps(10, [&] {
-        const Vec3 s = balloon.localScale();
-        widest = std::max(widest, std::min({std::fabs(s.x - 1), std::fabs(s.y - 1), std::fabs(s.z - 1)}));
-    });
-    EXPECT_GT(widest, 9.0f);
+    // The inflating is the punch (20, 20, 20) for 0.15 s, vibrato 10, elasticity 1: frame for
+    // frame the same as that punch started a frame later on a node of the test's own.
+    engine::Node* reference = stage.rt.scene()->createNode("Reference");
+    engine::tween::punchScale(*reference, {20, 20, 20}, 0.15f, 10, 1.0f);
+    std::vector<Vec3> inflating{balloon.localScale()}, punched;
+    for (int f = 0; f < 12; ++f) {
+        stage.frame();
+        inflating.push_back(balloon.localScale());
+        punched.push_back(reference->localScale());
+    }
+    for (std::size_t i = 0; i < punched.size(); ++i)
+        testing_support::expectNear(inflating[i], punched[i], 1e-3f, "the balloon's scale");
     EXPECT_NEAR(balloon.localScale().x, 1.0f, 1e-4f) << "settled back after 0.15 s";
 
     stage.release();
@@ -146,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         Flight{{0, 7, 0}, 0, -1, {0, -0.05f, 0.09f}},
         Flight{{0, 1, 0}, 0, -1, {0, 0, 0.09f}},
         Flight{{0, 1, 0}, 0, 1, {0, 0.05f, 0.09f}},
+        Flight{{0, 1, 0}, 0.6f, 0.4f, {0.03f, 0.02f, 0.09f}},
+        Flight{{0, 7, 0}, -0.6f, -0.4f, {-0.03f, -0.02f, 0.09f}},
         Flight{{11, 3, 0}, 1, 0, {0, 0, 0.09f}},
         Flight{{11, 3, 0}, -1, 0, {-0.05f, 0, 0.09f}},
         Flight{{-11, 3, 0}, -1, 0, {0, 0, 0.09f}},
