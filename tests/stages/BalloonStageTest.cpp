@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         Flight{{11, 3, 0}, -1, 0, {-0.05f, 0, 0.09f}},
         Flight{{-11, 3, 0}, -1, 0, {0, 0, 0.09f}},
         Flight{{-11, 3, 0}, 1, 0, {0.05f, 0, 0.09f}},
+        Flight{{-11, 3, 0}, 0.5f, 0, {0.025f, 0, 0.09f}},
+        Flight{{11, 3, 0}, -0.5f, 0, {-0.025f, 0, 0.09f}},
         // Just inside the limits (ceiling 6, floor 1.5, sides 10), everything goes.
         Flight{{9.5f, 3, 0}, 1, 0, {0.05f, 0, 0.09f}},
         Flight{{-9.5f, 3, 0}, -1, 0, {-0.05f, 0, 0.09f}},
