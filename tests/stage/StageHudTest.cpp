@@ -77,11 +77,23 @@ TEST_F(StageHudTest, TheHintStaysUntilTheFirstTouchThenFadesAway) {
     EXPECT_EQ(alpha("HintLabel"), 1.0f);
 
     touchAt({540, 400});
+    EXPECT_GT(alpha("HintLabel"), 0.8f) << "the fade starts from the full alpha";
     frames(10);
     EXPECT_GT(alpha("HintLabel"), 0.0f) << "fades, does not vanish";
     EXPECT_LT(alpha("HintLabel"), 1.0f);
     EXPECT_LT(alpha("Hint"), backing);
     frames(20);
+    EXPECT_EQ(alpha("HintLabel"), 0.0f);
+    EXPECT_EQ(alpha("Hint"), 0.0f);
+}
+
+TEST_F(StageHudTest, AHintWithNoFadeTimeGoesAtTheFirstTouch) {
+    std::string stage = kStage;
+    stage.replace(stage.find(R"("text": "Tap to test")"), 21, R"("text": "Tap to test", "fadeTime": 0)");
+    testing_support::loadScene(rt, stage);
+    frame(rt);
+    ASSERT_EQ(alpha("HintLabel"), 1.0f);
+    touchAt({540, 400});
     EXPECT_EQ(alpha("HintLabel"), 0.0f);
     EXPECT_EQ(alpha("Hint"), 0.0f);
 }

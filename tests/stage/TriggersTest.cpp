@@ -116,9 +116,11 @@ TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchOnceButOnlyTheFirstFails) 
     scene().find("BodyB")->getComponent<engine::RigidBody>()->setVelocity({4, 0, 0});
     scene().find("BodyC")->getComponent<engine::RigidBody>()->setVelocity({-4, 0, 0});
 
-    float largestScale[2] = {1, 1};
+    float largestScale[2] = {1, 1}, smallestScale[2] = {1, 1};
     int swings[2] = {0, 0}; // frames in which a spike's scale left its rest after being back at it
+    int turns[2] = {0, 0};  // changes between above and below its rest
     bool atRest[2] = {true, true};
+    float lastOffset[2] = {0, 0};
     for (int f = 0; f < 90; ++f) {
         frame(rt);
         for (int i = 0; i < 2; ++i) {
@@ -126,8 +128,12 @@ TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchOnceButOnlyTheFirstFails) 
             const common::Vec3 scale = scene().find(i ? "SpikeB" : "SpikeA")->localScale();
             const float x = std::min({scale.x, scale.y, scale.z});
             largestScale[i] = std::max(largestScale[i], x);
+            smallestScale[i] = std::min(smallestScale[i], scale.x);
             if (atRest[i] && x != 1.0f) ++swings[i];
             atRest[i] = x == 1.0f;
+            const float offset = scale.x - 1.0f;
+            if (offset * lastOffset[i] < 0.0f) ++turns[i];
+            if (offset != 0.0f) lastOffset[i] = offset;
         }
     }
     for (int i = 0; i < 2; ++i) {
@@ -139,9 +145,12 @@ TEST_F(TriggersTest, SpikesThrowThemselvesBackAndPunchOnceButOnlyTheFirstFails) 
         EXPECT_NEAR(v.x, 10.0f, 0.1f);
         EXPECT_NEAR(v.y, 0.0f, 0.05f);
         EXPECT_NEAR(v.z, 0.0f, 0.05f);
-        // A punch of 0.6 on every axis, once, settled back on the rest scale.
+        // A punch of 0.6 on every axis, once, settled back on the rest scale: ten half
+        // waves in 0.3 s, swinging as far below the rest as above it.
         EXPECT_GT(largestScale[i], 1.45f);
         EXPECT_LT(largestScale[i], 1.61f);
+        EXPECT_LT(smallestScale[i], 0.65f);
+        EXPECT_GE(turns[i], 7);
         EXPECT_EQ(swings[i], 1);
         EXPECT_EQ(spike->localScale(), common::Vec3::one());
     }

@@ -5,9 +5,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
 #include "stage/Ragcontroller.h"
 #include "stages/BalloonStage.h"
 #include "stages/JoystickStage.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +84,18 @@ TEST_F(BalloonxTest, APressPutsTheBalloonAboveTheHandShowsAndInflatesItAReleaseB
     EXPECT_TRUE(allShown());
     EXPECT_EQ(bx.check, 1);
     EXPECT_NE(balloon.localScale().x, 1.0f) << "inflating";
-    stage.steps(10);
+    // The inflating is the punch (20, 20, 20) for 0.15 s, vibrato 10, elasticity 1: frame for
+    // frame the same as that punch started a frame later on a node of the test's own.
+    engine::Node* reference = stage.rt.scene()->createNode("Reference");
+    engine::tween::punchScale(*reference, {20, 20, 20}, 0.15f, 10, 1.0f);
+    std::vector<Vec3> inflating{balloon.localScale()}, punched;
+    for (int f = 0; f < 12; ++f) {
+        stage.frame();
+        inflating.push_back(balloon.localScale());
+        punched.push_back(reference->localScale());
+    }
+    for (std::size_t i = 0; i < punched.size(); ++i)
+        testing_support::expectNear(inflating[i], punched[i], 1e-3f, "the balloon's scale");
     EXPECT_NEAR(balloon.localScale().x, 1.0f, 1e-4f) << "settled back after 0.15 s";
 
     stage.release();
@@ -140,10 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
         Flight{{0, 7, 0}, 0, -1, {0, -0.05f, 0.09f}},
         Flight{{0, 1, 0}, 0, -1, {0, 0, 0.09f}},
         Flight{{0, 1, 0}, 0, 1, {0, 0.05f, 0.09f}},
+        Flight{{0, 1, 0}, 0.6f, 0.4f, {0.03f, 0.02f, 0.09f}},
+        Flight{{0, 7, 0}, -0.6f, -0.4f, {-0.03f, -0.02f, 0.09f}},
         Flight{{11, 3, 0}, 1, 0, {0, 0, 0.09f}},
         Flight{{11, 3, 0}, -1, 0, {-0.05f, 0, 0.09f}},
         Flight{{-11, 3, 0}, -1, 0, {0, 0, 0.09f}},
-        Flight{{-11, 3, 0}, 1, 0, {0.05f, 0, 0.09f}}));
+        Flight{{-11, 3, 0}, 1, 0, {0.05f, 0, 0.09f}},
+        Flight{{-11, 3, 0}, 0.5f, 0, {0.025f, 0, 0.09f}},
+        Flight{{11, 3, 0}, -0.5f, 0, {-0.025f, 0, 0.09f}},
+        // Just inside the limits (ceiling 6, floor 1.5, sides 10), everything goes.
+        Flight{{9.5f, 3, 0}, 1, 0, {0.05f, 0, 0.09f}},
+        Flight{{-9.5f, 3, 0}, -1, 0, {-0.05f, 0, 0.09f}},
+        Flight{{0, 5.6f, 0}, 0, 1, {0, 0.05f, 0.09f}},
+        Flight{{0, 1.9f, 0}, 0, -1, {0, -0.05f, 0.09f}}));
 
 TEST_F(BalloonxTest, ItRisesUntilItPassesTheCeilingAndIsNotPushedBack) {
     hand.setPosition(Vec3{0, 5.9f, 0} - bx.offset);
