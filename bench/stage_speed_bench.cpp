@@ -5,7 +5,8 @@
 // (goal: at most 15 %).
 //
 // The script is the shared clear script tests/playthrough/SCENE.clear.input where a stage
-// has one, else bench/playthrough/SCENE.input; its first line gives the seed.
+// has one, else bench/playthrough/SCENE.input (a stage that cannot be cleared); its first
+// line gives the seed.
 
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
