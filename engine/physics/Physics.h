@@ -17,12 +17,6 @@ namespace physics {
 
 // A layer mask with every layer in it.
 constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
-// The layer that ray casts look through unless their mask names it: put on it what should
-// collide but never stand in the way of a ray, such as scenery between a marker's ray and
-// the ground it looks for.
-constexpr int kRayBlindLayer = 2;
-// The layers a ray cast sees when it is given no mask: every layer but the ray-blind one.
-constexpr std::uint32_t kDefaultRaycastLayers = kAllLayers & ~(1u << kRayBlindLayer);
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Whether ray casts see trigger colliders.
@@ -45,7 +39,7 @@ struct RayHit {
 // units from its origin.
 // Returns false (and leaves `hit` untouched) when nothing is hit or the input is not finite.
 bool raycast(Scene& scene, common::Vec3 origin, common::Vec3 direction, RayHit& hit,
-             float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
+             float maxDistance = kInfinity, std::uint32_t layerMask = kAllLayers,
              TriggerQuery triggers = TriggerQuery::Ignore);
 
 // The layer collision matrix of the scene's physics world: every pair of layers collides

@@ -174,7 +174,7 @@ TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskDistanceAndTriggers) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
 
-TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsInAndThroughTheRayBlindLayer) {
+TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsIn) {
     ground();
     engine::Node* inBox = box("InBox", {0, 2, 0}, {1, 1, 1}, true);
     engine::Node* inBall = ball("InBall", {5, 2, 0});
@@ -193,16 +193,6 @@ TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsInAndThroughTheRayBlindLaye
         ASSERT_TRUE(engine::physics::raycast(*scene, body->position(), {0, -1, 0}, hit)) << body->name();
         EXPECT_EQ(hit.node->name(), "Ground") << body->name();
     }
-
-    // A roof on the ray-blind layer is seen only when a mask names that layer.
-    engine::Node* roof = box("Roof", {-10, 10, 0}, {4, 1, 4}, false);
-    roof->setLayer(engine::physics::kRayBlindLayer);
-    engine::physics::RayHit hit;
-    ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit));
-    EXPECT_EQ(hit.node->name(), "Ground");
-    ASSERT_TRUE(engine::physics::raycast(*scene, {-10, 20, 0}, {0, -1, 0}, hit, engine::physics::kInfinity,
-                                         engine::physics::kAllLayers));
-    EXPECT_EQ(hit.node, roof);
 }
 
 } // namespace
