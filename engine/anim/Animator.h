@@ -5,6 +5,7 @@
 #include "engine/scene/Ref.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,10 +58,15 @@ private:
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
         common::Quat blendFrom; // pose when the current clip started
+        // The pose last written and the node's transform version right after: the same pose
+        // again on an untouched node needs no write.
+        common::Quat written;
+        std::uint32_t writtenVersion = 0;
     };
     void findBones();
     Clip chooseClip() const;
-    common::Quat clipOffset(BoneName bone) const;
+    float clipWave() const;
+    common::Quat clipOffset(BoneName bone, float wave) const;
     bool drivenByPhysics(Bone& bone) const;
 
     float speed_ = 1.0f;
