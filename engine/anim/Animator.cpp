@@ -82,7 +82,11 @@ void Animator::findBones() {
     for (int i = 0; i < 11; ++i) {
         Node* n = findBelow(node(), kBoneNames[i]);
         if (!n) continue;
-        bones_.push_back({static_cast<BoneName>(i), Ref<Node>(n), {}, n->localRotation(), n->localRotation()});
+        Bone bone;
+        bone.name = static_cast<BoneName>(i);
+        bone.node = Ref<Node>(n);
+        bone.rest = bone.blendFrom = n->localRotation();
+        bones_.push_back(bone);
     }
 }
 

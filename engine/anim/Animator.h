@@ -53,7 +53,7 @@ public:
 
 private:
     struct Bone {
-        BoneName name;
+        BoneName name = kHips;
         Ref<Node> node;
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
@@ -61,7 +61,7 @@ private:
         // The pose last written and the node's transform version right after: the same pose
         // again on an untouched node needs no write.
         common::Quat written;
-        std::uint32_t writtenVersion = 0;
+        std::uint32_t writtenVersion = ~std::uint32_t{0};
     };
     void findBones();
     Clip chooseClip() const;
