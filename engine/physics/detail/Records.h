@@ -58,7 +58,8 @@ struct ColliderRecord {
     btTransform inBody = btTransform::getIdentity();
     // The node's world version when the collision object was last placed from it.
     std::optional<std::uint32_t> placedAt;
-    // Placed or moved since the last step: a static collider is awake for that step only.
+    // Placed or moved since the last step (a trigger on a body also: newly heard or put on
+    // another layer): awake for that step, a static collider for that step only.
     bool movedSinceStep = false;
     int childIndex = -1;
 

@@ -276,7 +276,7 @@ void World::placeStandalone(ColliderRecord& c) {
     o.setCollisionShape(c.built.shape.get());
     int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
     if (c.owner) {
-        // A trigger that rides on a body: moved every step, never asleep.
+        // A trigger that rides on a body: moved with it, asleep while it is (World::restRider).
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         o.setActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -492,7 +492,12 @@ void World::refreshListeners() {
     listenersSeen_ = scene_.triggerListenersVersion();
     // Only ever from unheard to heard while a pair lasts: a pair worked out once must go on
     // being worked out, or its old contacts would stay as they were.
-    for (auto& c : colliders_) c->heard = c->heard || colliderHeard(*c);
+    for (auto& c : colliders_) {
+        c->heard = c->heard || colliderHeard(*c);
+        // Awake for a step, so that pairs nobody heard so far are worked out once (a rider
+        // asleep against something asleep would otherwise never be looked at again).
+        if (c->owner) c->movedSinceStep = true;
+    }
     for (auto& b : bodies_) b->heard = b->heard || bodyHeard(*b);
 }
 
@@ -583,6 +588,7 @@ void World::refreshStructure() {
             if (node.layer() != c.layer) {
                 c.layer = node.layer();
                 readd(*c.object);
+                if (c.owner) c.movedSinceStep = true; // to meet what it now overlaps
             }
             continue;
         }
@@ -716,8 +722,11 @@ void World::setLayerCollision(int a, int b, bool collide) {
     // Existing broadphase pairs were filtered by the old matrix.
     for (auto& body : bodies_)
         if (body->inWorld) readd(*body->rb);
-    for (auto& c : colliders_)
-        if (c->objectInWorld) readd(*c->object);
+    for (auto& c : colliders_) {
+        if (!c->objectInWorld) continue;
+        readd(*c->object);
+        if (c->owner) c->movedSinceStep = true;
+    }
     for (auto& r : ropes_)
         if (r->soft) readd(*r->soft);
 }

@@ -115,6 +115,7 @@ private:
     void pushPoses(bool beforeStep);
     void restKinematic(BodyRecord& b);
     void restStatic(ColliderRecord& c);
+    void restRider(ColliderRecord& c);
     void pullPoses();
     void sortBodiesByDepth();
 

@@ -124,7 +124,11 @@ void World::pushPoses(bool beforeStep) {
             }
             c.placedAt = node.worldVersion();
         }
-        if (beforeStep && !c.owner) restStatic(c);
+        if (!beforeStep) continue;
+        if (c.owner)
+            restRider(c);
+        else
+            restStatic(c);
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
@@ -161,6 +165,15 @@ void World::restStatic(ColliderRecord& c) {
     // that it meets what lies where it went, asleep or not; like any static object it wakes
     // nothing.
     c.object->forceActivationState(c.movedSinceStep ? ACTIVE_TAG : ISLAND_SLEEPING);
+    c.movedSinceStep = false;
+}
+
+void World::restRider(ColliderRecord& c) {
+    // A trigger riding on a body sleeps while the body sleeps and it did not move (a pinned
+    // axe's): Bullet works out a pair only while one side is awake, and between two sides at
+    // rest it would find what it found the step before.
+    const bool awake = c.movedSinceStep || c.owner->rb->isActive();
+    c.object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.movedSinceStep = false;
 }
 
