@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class btCollisionObject;
@@ -56,6 +57,8 @@ struct ColliderRecord {
     bool objectInWorld = false;
     // The pose of the shape relative to the owner's node (solid parts of a body).
     btTransform inBody = btTransform::getIdentity();
+    // The world versions of the node and of the owner's node when inBody was last checked.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> inBodyAt;
     // The node's world version when the collision object was last placed from it.
     std::optional<std::uint32_t> placedAt;
     // Placed or moved since the last step (a trigger on a body also: newly heard or put on

@@ -344,6 +344,7 @@ void World::rebuildBody(BodyRecord& b) {
         const Node::WorldPose cp = &cn == &node ? pose : cn.worldPose();
         if (!ensureShape(*c, cp.scale)) continue;
         c->inBody = &cn == &node ? c->built.offset : nodeT.inverse() * toBt(cp) * c->built.offset;
+        c->inBodyAt.reset();
         b.parts.push_back(c);
     }
     b.centerOfMass = centerOfMassOf(b.parts);
@@ -595,7 +596,9 @@ void World::refreshStructure() {
         // A part on a node of its own may have moved within its body.
         BodyRecord& owner = *c.owner;
         const Node& bodyNode = owner.body->node();
-        if (&node != &bodyNode && owner.inWorld) {
+        const std::pair<std::uint32_t, std::uint32_t> versions{node.worldVersion(), bodyNode.worldVersion()};
+        if (&node != &bodyNode && owner.inWorld && c.inBodyAt != versions) {
+            c.inBodyAt = versions;
             const btTransform inBody =
                 worldTransform(bodyNode).inverse() * worldTransform(node) * c.built.offset;
             if (!samePose(inBody, c.inBody)) {
