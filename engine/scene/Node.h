@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -108,7 +110,7 @@ public:
     T* getComponent() const {
         for (const auto& c : components_)
             if (!c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -116,7 +118,7 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->isDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first over this node and its descendants; inactive nodes are skipped unless
@@ -159,6 +161,16 @@ public:
     }
 
 private:
+    // A final type is told by its exact type, much cheaper than a cast through the hierarchy
+    // (a collider looks for its mesh holder every step).
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
+
     friend class Scene;
     explicit Node(Scene& scene, std::string name);
     void attach(std::unique_ptr<Component> c);
