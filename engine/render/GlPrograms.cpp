@@ -91,9 +91,10 @@ void main() {
 )";
 
 const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * (instanceModel() * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -212,7 +213,7 @@ bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect)
 }
 
 bool buildDepthProgram(DepthProgram& out, std::string& error, ShaderDialect dialect) {
-    out.id = link(kInstanceTransform, kDepthVertex, kDepthFragment, dialect, error);
+    out.id = link("", kDepthVertex, kDepthFragment, dialect, error);
     if (!out.id) return false;
     out.lightViewProjection = api.GetUniformLocation(out.id, "uLightViewProjection");
     return true;
