@@ -21,7 +21,7 @@ const char* shaderPrefix(ShaderDialect dialect);
 struct LitProgram {
     GLuint id = 0;
     GLint viewProjection = -1, lightDir = -1, eye = -1;
-    GLint shadows = -1, shadowMap = -1, shadowTexel = -1, lightViewProjection = -1, normalOffset = -1;
+    GLint shadows = -1, shadowMap = -1, shadowTexel = -1, oneShadowTap = -1, lightViewProjection = -1, normalOffset = -1;
 };
 inline constexpr GLuint kInstanceLocation = 4;
 inline constexpr int kLitInstanceVec4s = 9;

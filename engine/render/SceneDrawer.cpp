@@ -38,6 +38,9 @@ constexpr float kOpaqueAlpha = 0.99f;
 constexpr float kOutlinePixels = 0.5f;
 constexpr float kOutlineTexels = 1.0f;
 
+// Pixels to a point from which a shadow edge one texel wide needs no further softening.
+constexpr float kFineShadowPixelsPerPoint = 2.0f;
+
 // The rotation that turns +y onto `dir` (a unit vector).
 Quat fromUpTo(Vec3 dir) {
     const float cosine = std::clamp(Vec3::dot(Vec3::up(), dir), -1.0f, 1.0f);
@@ -93,12 +96,15 @@ bool SceneDrawer::init(std::string& error) {
     return true;
 }
 
-void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide) {
+void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide, float pixelsPerPoint) {
     const Node& eye = camera.node();
     eye_ = eye.position();
     eyeForward_ = eye.forward();
     nearClip_ = camera.nearClip;
     pixelsPerUnitAtOne_ = camera.projectionMatrix()[5] * 0.5f * static_cast<float>(viewSide);
+    // A map texel is about a pixel: one tap's edge, a texel wide, is under a point where two
+    // pixels or more make one.
+    oneShadowTap_ = pixelsPerPoint >= kFineShadowPixelsPerPoint;
     gather(renderers, Frustum::of(camera));
     arrange();
     const Light* light = renderers.mainLight();
@@ -274,6 +280,7 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
         shadowMap_.bind();
         const float texel = 1.0f / static_cast<float>(shadowMap_.side());
         api.Uniform2f(lit_.shadowTexel, texel, texel);
+        api.Uniform1i(lit_.oneShadowTap, oneShadowTap_ ? 1 : 0);
         api.UniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, lightView_.viewProjection().data());
         // Two and a half texels off the surface: past the depth stored for the surface itself,
         // also where the light only grazes it.

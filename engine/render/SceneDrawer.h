@@ -44,8 +44,9 @@ public:
     SceneDrawer() : instances_(kLitInstanceVec4s) {}
     bool init(std::string& error);
     // `viewSide`: the longer side of the 3D view in pixels, which sets the map's texels and
-    // how finely round bodies are drawn.
-    void prepare(const RenderSystem& renderers, const Camera& camera, int viewSide);
+    // how finely round bodies are drawn; `pixelsPerPoint`: how many of them make a point of
+    // the screen, which sets how much shadow edges are softened.
+    void prepare(const RenderSystem& renderers, const Camera& camera, int viewSide, float pixelsPerPoint = 1.0f);
     void draw(const RenderSystem& renderers, const Camera& camera);
     // Releases GPU copies of meshes that were not drawn this frame.
     void endFrame() { meshes_.endFrame(); }
@@ -103,6 +104,7 @@ private:
     float nearClip_ = 0.0f;
     float pixelsPerUnitAtOne_ = 0.0f; // at a depth of one world unit
     bool shadowed_ = false;
+    bool oneShadowTap_ = false;
 };
 
 } // namespace engine::gl
