@@ -27,7 +27,8 @@ inline constexpr GLuint kInstanceLocation = 4;
 inline constexpr int kLitInstanceVec4s = 9;
 inline constexpr int kShadowUnit = 1;
 
-// Depth as the light sees it, for the shadow map: world position at attribute 0.
+// Depth as the light sees it, for the shadow map: world position at attribute 0 (as the
+// colour program has it).
 struct DepthProgram {
     GLuint id = 0;
     GLint lightViewProjection = -1;

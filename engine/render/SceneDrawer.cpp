@@ -52,20 +52,34 @@ Quat fromUpTo(Vec3 dir) {
     return Vec3::dot(q * Vec3::up(), dir) > 0.999f ? q : Quat::angleAxis(-degrees, axis);
 }
 
-// The world box of a mesh's own box under the world transform of a copy's instance data
-// (its first sixteen floats, column-major).
+// A point of a mesh under the world transform of a copy's instance data (its first sixteen
+// floats, column-major).
+Vec3 toWorld(const float* m, Vec3 p) {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+// The world box of a mesh's own box under a copy's world transform.
 Bounds worldBox(const Mesh& mesh, const float* m) {
     const Bounds& local = mesh.bounds();
     Bounds out;
     for (int i = 0; i < 8; ++i) {
         const Vec3 c{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
                      i & 4 ? local.max.z : local.min.z};
-        const Vec3 w{m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12], m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13],
-                     m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14]};
+        const Vec3 w = toWorld(m, c);
         if (i == 0) out = {w, w};
         else out.encapsulate(w);
     }
     return out;
+}
+
+// The mesh's triangles under a copy's world transform, for the depth program (which reads
+// only the positions).
+void addCaster(ColorBatch& batch, const Mesh& mesh, const float* m) {
+    const std::uint32_t first = batch.vertexCount();
+    for (const Vec3& p : mesh.vertices()) batch.add(toWorld(m, p), {});
+    const auto& idx = mesh.triangles();
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) batch.triangle(first + idx[i], first + idx[i + 1], first + idx[i + 2]);
 }
 
 // Camera-facing ribbon through `points`, one quad per segment.
@@ -90,7 +104,7 @@ void addRibbon(ColorBatch& batch, const std::vector<Vec3>& points, const std::ve
 bool SceneDrawer::init(std::string& error) {
     if (!buildLitProgram(lit_, error) || !buildColorProgram(color_, error) || !shadowMap_.init(error)) return false;
     batch_ = std::make_unique<ColorBatch>();
-    casters_ = std::make_unique<CasterBatch>();
+    casters_ = std::make_unique<ColorBatch>();
     sphere_ = Mesh::primitive("sphere");
     cylinder_ = Mesh::primitive("cylinder");
     return true;
@@ -247,7 +261,8 @@ bool SceneDrawer::drawShadowMap(int viewSide) {
     casters_->clear();
     for (const Solid& s : solids_)
         if (s.opaque)
-            casters_->add(*Mesh::levelOfDetail(s.mesh, s.radius / lightView_.texelSize(), kOutlineTexels), s.instance.data());
+            addCaster(*casters_, *Mesh::levelOfDetail(s.mesh, s.radius / lightView_.texelSize(), kOutlineTexels),
+                      s.instance.data());
     casters_->draw();
     shadowMap_.end();
     return true;

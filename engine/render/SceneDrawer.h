@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/render/CasterBatch.h"
 #include "engine/render/ColorBatch.h"
 #include "engine/render/GlPrograms.h"
 #include "engine/render/GpuMeshCache.h"
@@ -91,7 +90,10 @@ private:
     LightView lightView_;
     InstanceBuffer instances_;
     std::unique_ptr<ColorBatch> batch_;
-    std::unique_ptr<CasterBatch> casters_;
+    // The shadow map's casters, moved into the world on the CPU and drawn in one call: a
+    // software rasterizer runs each copy of an instanced draw as a draw of its own, and the
+    // few hundred small limbs of a crowd cost it more as draws than as triangles.
+    std::unique_ptr<ColorBatch> casters_;
     std::shared_ptr<Mesh> sphere_, cylinder_;
 
     std::vector<Solid> solids_;
