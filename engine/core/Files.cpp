@@ -97,7 +97,10 @@ Target targetOf(const fs::path& path) {
 
 // A new file of a unique name beside the target; -1 with errno set when none can be made.
 int makeBeside(const fs::path& target, fs::path& made) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (target.parent_path() / name).string();
     const int fd = ::mkstemp(pattern.data());
     made = pattern;
     return fd;

@@ -2,32 +2,26 @@
 
 #include "engine/core/Files.h"
 #include "engine/scene/Assets.h"
-#include "engine/scene/Event.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/detail/FieldReader.h"
+#include "engine/scene/detail/LoadFault.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+#include <climits>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine {
 
 using nlohmann::json;
+using namespace loader;
 
 namespace {
-
-// Thrown inside the loader only; turned into the Result's message at the top.
-struct LoadError {
-    std::string message;
-    std::vector<std::string> chain; // the templates the fault is inside, outermost first
-};
 
 // Nodes may nest this deep, counted through the templates that nodes place inside them, so
 // that no file, and no chain of files, can run the loader (or any later walk of the tree)
@@ -43,95 +37,6 @@ constexpr FieldRange kScaleRange{-1e4, 1e4};
 // Larger than any scene; a bigger file is refused before it is read.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 
-// The templates being loaded, outermost first: a template loads inside the loading of the
-// file that names it.
-std::vector<std::string>& loadingChain() {
-    static std::vector<std::string> chain;
-    return chain;
-}
-
-// "A > B > C", long chains shortened in the middle.
-std::string chainText(const std::vector<std::string>& chain) {
-    constexpr std::size_t kEnds = 4;
-    std::string out;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        if (chain.size() > 2 * kEnds + 1 && i == kEnds) {
-            out += " > ... (" + std::to_string(chain.size() - 2 * kEnds) + " more)";
-            i = chain.size() - kEnds - 1;
-            continue;
-        }
-        out += (i == 0 ? "" : " > ") + chain[i];
-    }
-    return out;
-}
-
-std::unordered_map<std::string, SceneLoader::AssetParser>& assetParsers() {
-    static std::unordered_map<std::string, SceneLoader::AssetParser> parsers;
-    return parsers;
-}
-
-// A number that a float holds as a finite value (1e300 is finite only as a double).
-bool isFloat(const json& j) {
-    if (!j.is_number()) return false;
-    const double d = j.get<double>();
-    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
-}
-
-bool isNumberArray(const json& j, std::size_t n) {
-    if (!j.is_array() || j.size() != n) return false;
-    return std::all_of(j.begin(), j.end(), isFloat);
-}
-
-// A whole number in lo..hi, whether the parser kept it signed or unsigned.
-bool wholeNumberIn(const json& j, long long lo, long long hi, long long& out) {
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<unsigned long long>();
-        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
-        out = static_cast<long long>(u);
-    } else if (j.is_number_integer()) {
-        out = j.get<long long>();
-    } else {
-        return false;
-    }
-    return out >= lo && out <= hi;
-}
-
-std::string withChain(const LoadError& e);
-
-// Where in the file we are, for messages.
-struct Where {
-    std::string file;
-    std::string object;
-    std::string component;
-
-    [[noreturn]] void fail(const std::string& field, const std::string& what) const {
-        std::ostringstream m;
-        m << file << ": object '" << object << "'";
-        if (!component.empty()) m << ", component '" << component << "'";
-        if (!field.empty()) m << ", field '" << field << "'";
-        m << ": " << what;
-        throw LoadError{m.str(), loadingChain()};
-    }
-
-    // A fault inside a template this file names. Inside a template it goes up as it is, so
-    // that the message names the file at fault and the outermost file once, not every file
-    // in between.
-    [[noreturn]] void failInside(const std::string& field, const LoadError& inner) const {
-        if (!loadingChain().empty()) throw inner;
-        try {
-            fail(field, withChain(inner));
-        } catch (LoadError& e) {
-            e.chain.clear();
-            throw;
-        }
-    }
-};
-
-// A fault's message with the templates it is inside.
-std::string withChain(const LoadError& e) {
-    return e.chain.empty() ? e.message : e.message + " (inside " + chainText(e.chain) + ")";
-}
-
 // A template by name for a file being built: the cached one, or one read now.
 struct TemplateLoad {
     std::shared_ptr<Template> t;
@@ -141,273 +46,6 @@ struct TemplateLoad {
 };
 TemplateLoad loadTemplate(const std::string& name, int rootDepth);
 
-
-// Nodes of the file that references can name.
-class NodeIndex {
-public:
-    void add(const std::string& id, Node* n) {
-        auto [it, fresh] = byId_.emplace(id, n);
-        // Two nodes under one id are ambiguous and refused if referenced; the same node met
-        // again (a template's child overridden by name) is not.
-        if (!fresh && it->second != n) it->second = nullptr;
-    }
-
-    // "id" or "id/child/child"; null with `why` set when not found.
-    Node* resolve(const std::string& path, std::string& why) const {
-        std::string head = path;
-        std::string rest;
-        if (auto slash = path.find('/'); slash != std::string::npos) {
-            head = path.substr(0, slash);
-            rest = path.substr(slash + 1);
-        }
-        auto it = byId_.find(head);
-        if (it == byId_.end()) {
-            why = "references '" + path + "', which is not in this file";
-            return nullptr;
-        }
-        if (!it->second) {
-            why = "references '" + head + "', which names more than one object; give them distinct \"id\"s";
-            return nullptr;
-        }
-        Node* n = it->second;
-        std::size_t start = 0;
-        while (!rest.empty() && start <= rest.size()) {
-            auto slash = rest.find('/', start);
-            std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            Node* child = n->findChild(part);
-            if (!child) {
-                why = "references '" + path + "': '" + n->name() + "' has no child '" + part + "'";
-                return nullptr;
-            }
-            n = child;
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-        return n;
-    }
-
-private:
-    std::unordered_map<std::string, Node*> byId_;
-};
-
-// Names that our scene files used before the engine's vocabulary was settled. They are
-// refused like any unknown name, but the message gives the name that replaced them.
-std::string renamedHint(const std::string& old) {
-    static const std::unordered_map<std::string, std::string> renamed = {
-        {"MeshFilter", "MeshHolder"},
-        {"constraints", "axisLocks (with bits of its own: position x 1, y 2, z 4, rotation x 8, y 16, z 32)"},
-        {"playOnAwake", "playOnStart"},
-        {"sharedMesh", "mesh"},
-        {"sizeDelta", "sizeOffset"},
-    };
-    const auto it = renamed.find(old);
-    return it == renamed.end() ? "" : " (it is now " + it->second + ")";
-}
-
-// Applies a component's JSON object to its fields; every key must name a field.
-class JsonReader final : public FieldVisitor {
-public:
-    JsonReader(const json& obj, const Where& where, const NodeIndex& index)
-        : obj_(obj), where_(where), index_(index) {}
-
-    void finish() {
-        for (auto it = obj_.begin(); it != obj_.end(); ++it) {
-            if (it.key() == "type" || it.key() == "enabled") continue;
-            if (!seen_.count(it.key())) where_.fail(it.key(), "no such field" + renamedHint(it.key()));
-        }
-    }
-
-    void field(const char* name, bool& v) override {
-        if (const json* j = take(name)) v = as(*j, name, json::value_t::boolean, "true or false").get<bool>();
-    }
-    void field(const char* name, std::int32_t& v) override { field(name, v, kWholeNumberRange); }
-    void field(const char* name, std::int32_t& v, FieldRange range) override {
-        if (const json* j = take(name)) {
-            if (!j->is_number_integer()) where_.fail(name, "expected a whole number");
-            long long x = 0;
-            if (!wholeNumberIn(*j, INT32_MIN, INT32_MAX, x) || x < range.min || x > range.max)
-                outside(name, *j, range);
-            v = static_cast<std::int32_t>(x);
-        }
-    }
-    void field(const char* name, float& v) override { field(name, v, kNumberRange); }
-    void field(const char* name, float& v, FieldRange range) override {
-        if (const json* j = take(name)) v = number(*j, name, range);
-    }
-    void field(const char* name, std::string& v) override {
-        if (const json* j = take(name)) v = as(*j, name, json::value_t::string, "a string").get<std::string>();
-    }
-    void field(const char* name, common::Vec2& v) override {
-        if (const json* j = take(name)) {
-            if (!isNumberArray(*j, 2)) where_.fail(name, "expected [x, y]");
-            inRange(name, *j, kNumberRange);
-            v = {(*j)[0].get<float>(), (*j)[1].get<float>()};
-        }
-    }
-    void field(const char* name, common::Vec3& v) override { field(name, v, kNumberRange); }
-    void field(const char* name, common::Vec3& v, FieldRange range) override {
-        if (const json* j = take(name)) v = vec3(*j, name, range);
-    }
-    void field(const char* name, common::Quat& v) override {
-        if (const json* j = take(name)) v = quat(*j, name, where_);
-    }
-    void field(const char* name, common::ColorRGBA& v) override {
-        if (const json* j = take(name)) {
-            if (!isNumberArray(*j, 4) && !isNumberArray(*j, 3)) where_.fail(name, "expected [r, g, b, a]");
-            inRange(name, *j, kNumberRange);
-            v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
-                 j->size() == 4 ? (*j)[3].get<float>() : 1.0f};
-        }
-    }
-    void field(const char* name, std::vector<common::Vec2>& v) override {
-        if (const json* j = take(name)) {
-            v.clear();
-            for (const auto& e : list(*j, name)) {
-                if (!isNumberArray(e, 2)) where_.fail(name, "expected a list of [x, y]");
-                inRange(name, e, kNumberRange);
-                v.push_back({e[0].get<float>(), e[1].get<float>()});
-            }
-        }
-    }
-    void field(const char* name, std::vector<common::Vec3>& v) override {
-        if (const json* j = take(name)) {
-            v.clear();
-            for (const auto& e : list(*j, name)) v.push_back(vec3(e, name, kNumberRange));
-        }
-    }
-    void field(const char* name, std::vector<float>& v) override {
-        if (const json* j = take(name)) {
-            v.clear();
-            for (const auto& e : list(*j, name)) v.push_back(number(e, name, kNumberRange));
-        }
-    }
-    void field(const char* name, std::vector<std::string>& v) override {
-        if (const json* j = take(name)) {
-            v.clear();
-            for (const auto& e : list(*j, name)) v.push_back(as(e, name, json::value_t::string, "strings").get<std::string>());
-        }
-    }
-    void field(const char* name, EventBase& ev) override {
-        const json* j = take(name);
-        if (!j) return;
-        ev.bindings().clear();
-        for (const auto& b : list(*j, name)) {
-            if (!b.is_object() || !b.contains("target") || !b.contains("component") || !b.contains("method") ||
-                !b["target"].is_string() || !b["component"].is_string() || !b["method"].is_string())
-                where_.fail(name, "expected listeners {\"target\", \"component\", \"method\"}");
-            const std::string target = b["target"], type = b["component"], method = b["method"];
-            std::string why;
-            Node* n = index_.resolve(target, why);
-            if (!n) where_.fail(name, why);
-            const auto* entry = ComponentRegistry::instance().find(type);
-            if (!entry) where_.fail(name, "listener component '" + type + "' is not a known component");
-            Component* c = nullptr;
-            for (const auto& comp : n->components()) {
-                const Component& candidate = *comp;
-                if (ComponentRegistry::instance().find(typeid(candidate)) == entry) { c = comp.get(); break; }
-            }
-            if (!c) where_.fail(name, "'" + target + "' has no component '" + type + "'");
-            auto m = entry->methods.find(method);
-            if (m == entry->methods.end()) where_.fail(name, type + " has no bindable method '" + method + "'");
-            if (!ev.bind(*c, type, method, m->second))
-                where_.fail(name, type + "." + method + " takes other arguments than this event passes");
-        }
-    }
-    void field(const char* name, AssetSlot& slot) override {
-        const json* j = take(name);
-        if (!j) return;
-        if (j->is_null()) { slot.setAsset(nullptr); return; }
-        auto it = assetParsers().find(slot.kind());
-        if (it == assetParsers().end()) where_.fail(name, std::string("no reader for ") + slot.kind() + " assets");
-        std::string error;
-        auto asset = it->second(*j, error);
-        if (!asset) where_.fail(name, error.empty() ? "bad " + std::string(slot.kind()) : error);
-        if (!slot.setAsset(asset)) where_.fail(name, std::string("not a ") + slot.kind());
-    }
-    void reference(const char* name, ObjectId& id, const RefType& type) override {
-        if (const json* j = take(name)) id = resolveRef(*j, name, type);
-    }
-    void referenceList(const char* name, RefListAccess& refs, const RefType& type) override {
-        const json* j = take(name);
-        if (!j) return;
-        const auto& items = list(*j, name);
-        refs.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) refs.at(i) = resolveRef(items[i], name, type);
-    }
-
-    static common::Quat quat(const json& j, const char* name, const Where& where) {
-        if (isNumberArray(j, 3) || isNumberArray(j, 4)) inRange(name, j, kNumberRange, where);
-        if (isNumberArray(j, 3)) return common::Quat::euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-        if (isNumberArray(j, 4))
-            return common::Quat{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}.normalized();
-        where.fail(name, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
-    }
-
-    // Every number of `j` (a number or a list of them) inside `range`.
-    static void inRange(const char* name, const json& j, FieldRange range, const Where& where) {
-        if (j.is_array()) {
-            for (const auto& e : j) inRange(name, e, range, where);
-            return;
-        }
-        const double d = j.get<double>();
-        if (d < range.min || d > range.max) outside(name, j, range, where);
-    }
-    [[noreturn]] static void outside(const char* name, const json& j, FieldRange range, const Where& where) {
-        where.fail(name, j.dump() + " is outside " + numberText(range.min) + ".." + numberText(range.max));
-    }
-    // Whole numbers as they are written (1000000, not 1e+06), others as short as they go.
-    static std::string numberText(double d) {
-        if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
-        std::ostringstream s;
-        s << d;
-        return s.str();
-    }
-
-private:
-    const json* take(const char* name) {
-        auto it = obj_.find(name);
-        if (it == obj_.end()) return nullptr;
-        seen_.insert(name);
-        return &*it;
-    }
-    const json& as(const json& j, const char* name, json::value_t t, const char* what) {
-        if (j.type() != t) where_.fail(name, std::string("expected ") + what);
-        return j;
-    }
-    const json& list(const json& j, const char* name) {
-        if (!j.is_array()) where_.fail(name, "expected a list");
-        return j;
-    }
-    float number(const json& j, const char* name, FieldRange range) {
-        if (!isFloat(j)) where_.fail(name, "expected a finite number");
-        inRange(name, j, range);
-        return j.get<float>();
-    }
-    common::Vec3 vec3(const json& j, const char* name, FieldRange range) {
-        if (!isNumberArray(j, 3)) where_.fail(name, "expected [x, y, z]");
-        inRange(name, j, range);
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    }
-    void inRange(const char* name, const json& j, FieldRange range) { inRange(name, j, range, where_); }
-    [[noreturn]] void outside(const char* name, const json& j, FieldRange range) { outside(name, j, range, where_); }
-    ObjectId resolveRef(const json& j, const char* name, const RefType& type) {
-        if (j.is_null()) return {};
-        if (!j.is_string()) where_.fail(name, "expected the id of an object");
-        std::string why;
-        Node* n = index_.resolve(j.get<std::string>(), why);
-        if (!n) where_.fail(name, why);
-        Object* target = type.fromNode(*n);
-        if (!target)
-            where_.fail(name, "'" + j.get<std::string>() + "' has no " +
-                                  ComponentRegistry::instance().nameOf(type.type));
-        return target->id();
-    }
-
-    const json& obj_;
-    const Where& where_;
-    const NodeIndex& index_;
-    std::set<std::string> seen_;
-};
 
 struct PendingFields {
     Component* component;
@@ -435,11 +73,7 @@ public:
                 throw LoadError{file_ + ": unknown key '" + it.key() + "' next to \"nodes\"", loadingChain()};
         }
         for (const auto& desc : doc["nodes"]) node(desc, nullptr, "", nullptr, rootDepth_);
-        for (const PendingFields& p : pending_) {
-            JsonReader reader(*p.desc, p.where, index_);
-            p.component->fields(reader);
-            reader.finish();
-        }
+        for (const PendingFields& p : pending_) readFields(*p.component, *p.desc, p.where, index_);
     }
 
     // What a copy of this file's root reaches (for a template).
@@ -522,14 +156,14 @@ private:
         if (desc.contains("position")) {
             if (!isNumberArray(desc["position"], 3)) where.fail("position", "expected [x, y, z]");
             const auto& p = desc["position"];
-            JsonReader::inRange("position", p, kNumberRange, where);
+            checkInRange("position", p, kNumberRange, where);
             n->setLocalPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
         }
-        if (desc.contains("rotation")) n->setLocalRotation(JsonReader::quat(desc["rotation"], "rotation", where));
+        if (desc.contains("rotation")) n->setLocalRotation(readRotation(desc["rotation"], "rotation", where));
         if (desc.contains("scale")) {
             if (!isNumberArray(desc["scale"], 3)) where.fail("scale", "expected [x, y, z]");
             const auto& s = desc["scale"];
-            JsonReader::inRange("scale", s, kScaleRange, where);
+            checkInRange("scale", s, kScaleRange, where);
             n->setLocalScale({s[0].get<float>(), s[1].get<float>(), s[2].get<float>()});
         }
         if (desc.contains("components")) {

@@ -104,6 +104,25 @@ TEST_F(PhysicsTest, PairsWithoutAMovingBodyReportNothingButTriggersNeedOnlyOneBo
     EXPECT_EQ(sunkSide->texts(), (std::vector<std::string>{"enter Zone", "stay Zone", "stay Zone", "stay Zone"}));
 }
 
+// Static colliders sleep once placed, but one moved onto a sleeping body meets it there
+// (and, static, leaves it asleep), as a solid and as a trigger.
+TEST_F(PhysicsTest, AStaticColliderMovedOntoASleepingBodyMeetsIt) {
+    ground("Floor");
+    engine::Node* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1}, true);
+    auto* crateSide = crate->addComponent<ContactRecorder>();
+    engine::Node* wall = box("Wall", {10, 0.5f, 0}, {1, 1, 1}, false);
+    engine::Node* zone = triggerZone(*scene, "Zone", {-10, 0.5f, 0}, {1, 1, 1});
+    steps(200);
+    ASSERT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
+    crateSide->entries.clear();
+    wall->setPosition({0.9f, 0.5f, 0});
+    zone->setPosition({-0.6f, 0.5f, 0});
+    steps(2);
+    EXPECT_EQ(crateSide->count("hit Wall"), 1);
+    EXPECT_EQ(crateSide->count("enter Zone"), 1);
+    EXPECT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
+}
+
 // A mesh trigger riding on a kinematic body, inside a static trigger box: its overlap is
 // worked out only while a component on one of the sides hears trigger hooks.
 TEST_F(PhysicsTest, AMeshTriggerIsHeardFromEitherSideAndByAListenerThatComesLater) {

@@ -86,6 +86,8 @@ TEST_F(PhysicsTest, RagdollDroppedFromFiveUnitsStaysInOnePieceAndComesToRest) {
     for (auto* rb : root->getComponentsInSubtree<RigidBody>()) {
         EXPECT_LT(rb->velocity().length(), 0.05f) << rb->node().name();
         EXPECT_GT(rb->node().position().y, 0.0f) << rb->node().name() << " sank into the ground";
+        // Limbs pressed between joint and ground tremble a little; the figure sleeps all the same.
+        EXPECT_TRUE(rb->isSleeping()) << rb->node().name();
     }
     EXPECT_LT(root->findChild("Hips")->position().y, 0.5f); // lying down
 }

@@ -58,6 +58,8 @@ struct ColliderRecord {
     btTransform inBody = btTransform::getIdentity();
     // The node's world version when the collision object was last placed from it.
     std::optional<std::uint32_t> placedAt;
+    // Placed or moved since the last step: a static collider is awake for that step only.
+    bool movedSinceStep = false;
     int childIndex = -1;
 
     bool hasShape() const { return built.shape != nullptr; }

@@ -287,6 +287,7 @@ void World::placeStandalone(ColliderRecord& c) {
     o.setRestitution(restitutionOf(*c.collider));
     o.setWorldTransform(worldTransform(c.collider->node()) * c.built.offset);
     c.placedAt.reset();
+    c.movedSinceStep = true;
     if (!c.objectInWorld) {
         dynamics_->addCollisionObject(&o, kAllGroups, kAllGroups);
         c.objectInWorld = true;

@@ -110,6 +110,7 @@ private:
     // Poses.
     void pushPoses(bool beforeStep);
     void restKinematic(BodyRecord& b);
+    void restStatic(ColliderRecord& c);
     void pullPoses();
     void sortBodiesByDepth();
 

@@ -19,6 +19,8 @@ namespace {
 // How hard joints pull their two halves back together each step (Bullet's default of 0.2
 // lets a limb visibly come loose when a falling figure lands).
 constexpr float kJointErp = 0.8f;
+// Radians a second below which a body on a ragdoll joint counts as at rest.
+constexpr float kLimbSleepingTurn = 2.5f;
 
 float radians(float degrees) { return std::isfinite(degrees) ? degrees * SIMD_PI / 180.0f : 0.0f; }
 
@@ -132,6 +134,13 @@ void World::buildJoint(JointRecord& j) {
     dynamics_->addConstraint(j.constraint.get(), true);
     j.a = a;
     j.b = b;
+    if (j.kind == JointKind::Ragdoll) {
+        // A limb at rest pressed between its joint and the ground keeps trembling by up to
+        // about a turn a second, which Bullet's own angular threshold reads as motion: a
+        // ragdoll lying still never slept. Its limbs sleep below two and a half.
+        rbA.setSleepingThresholds(rbA.getLinearSleepingThreshold(), kLimbSleepingTurn);
+        if (b) rbB.setSleepingThresholds(rbB.getLinearSleepingThreshold(), kLimbSleepingTurn);
+    }
     rbA.activate(true);
     if (b) rbB.activate(true);
 }

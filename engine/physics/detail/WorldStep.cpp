@@ -113,10 +113,15 @@ void World::pushPoses(bool beforeStep) {
         ColliderRecord& c = *cp;
         if (!c.objectInWorld) continue;
         const Node& node = c.collider->node();
-        if (c.placedAt == node.worldVersion()) continue;
-        const btTransform t = worldTransform(node) * c.built.offset;
-        if (!samePose(t, c.object->getWorldTransform())) c.object->setWorldTransform(t);
-        c.placedAt = node.worldVersion();
+        if (c.placedAt != node.worldVersion()) {
+            const btTransform t = worldTransform(node) * c.built.offset;
+            if (!samePose(t, c.object->getWorldTransform())) {
+                c.object->setWorldTransform(t);
+                c.movedSinceStep = true;
+            }
+            c.placedAt = node.worldVersion();
+        }
+        if (beforeStep && !c.owner) restStatic(c);
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
@@ -144,6 +149,16 @@ void World::restKinematic(BodyRecord& b) {
     } else if (rb.getActivationState() != DISABLE_DEACTIVATION) {
         rb.forceActivationState(DISABLE_DEACTIVATION);
     }
+}
+
+void World::restStatic(ColliderRecord& c) {
+    // A static collider sleeps, as Bullet's own static bodies do: Bullet works out every pair
+    // with an awake side each step, and a static object that never sleeps keeps every body
+    // resting on it in that count. It is awake for the step after it was placed or moved, so
+    // that it meets what lies where it went, asleep or not; like any static object it wakes
+    // nothing.
+    c.object->forceActivationState(c.movedSinceStep ? ACTIVE_TAG : ISLAND_SLEEPING);
+    c.movedSinceStep = false;
 }
 
 void World::sortBodiesByDepth() {
