@@ -3,6 +3,8 @@
 #include "common/Vec3.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -49,11 +51,22 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// angleAxis about a unit axis, to the bit: the axis needs no normalising, and an angle of +0
+// gives sin +0 and cos 1, no turn at all, which needs neither.
+Quat aboutUnitAxis(float degrees, Vec3 axis) {
+    if (std::bit_cast<std::uint32_t>(degrees) == 0u) return Quat::identity();
+    const float half = degrees * kDegToRad * 0.5f;
+    const float s = std::sin(half);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
+}
+} // namespace
+
 Quat Quat::euler(Vec3 d) {
     // Applied z, then x, then y: q = qy * qx * qz.
-    const Quat qx = angleAxis(d.x, Vec3::right());
-    const Quat qy = angleAxis(d.y, Vec3::up());
-    const Quat qz = angleAxis(d.z, Vec3::forward());
+    const Quat qx = aboutUnitAxis(d.x, Vec3::right());
+    const Quat qy = aboutUnitAxis(d.y, Vec3::up());
+    const Quat qz = aboutUnitAxis(d.z, Vec3::forward());
     return qy * qx * qz;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using common::ColorBytes;
 using common::ColorRGBA;
 using common::Quat;
@@ -44,6 +46,19 @@ TEST(Euler, RoundTripsAnglesInZeroTo360) {
         expectNear(Quat::euler(back) * v, Quat::euler(c) * v);
     }
     expectAngles(Quat::euler(-30, 0, 10).eulerAngles(), {330, 0, 10});
+}
+
+TEST(Euler, IsToTheBitTheProductOfItsThreeTurns) {
+    // Turns of +0 are skipped and the axes used without normalising: neither may change a
+    // single bit, for -0 and tiny angles as much as for plain ones.
+    const Vec3 cases[] = {{0, 0, 0},  {-0.0f, 0, 0}, {0, -0.0f, 0}, {0, 0, -0.0f}, {37.5f, 0, 0},
+                          {-12, 0, 0}, {0, 200, 0},  {0, 0, -75},   {10, -20, 30}, {1e-30f, 0, 0}};
+    for (Vec3 d : cases) {
+        const Quat q = Quat::euler(d);
+        const Quat want = Quat::angleAxis(d.y, Vec3::up()) * Quat::angleAxis(d.x, Vec3::right()) *
+                          Quat::angleAxis(d.z, Vec3::forward());
+        EXPECT_EQ(std::memcmp(&q, &want, sizeof q), 0) << d.x << " " << d.y << " " << d.z;
+    }
 }
 
 TEST(Euler, OrderIsZThenXThenY) {

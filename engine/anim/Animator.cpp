@@ -82,7 +82,11 @@ void Animator::findBones() {
     for (int i = 0; i < 11; ++i) {
         Node* n = findBelow(node(), kBoneNames[i]);
         if (!n) continue;
-        bones_.push_back({static_cast<BoneName>(i), Ref<Node>(n), {}, n->localRotation(), n->localRotation()});
+        Bone bone;
+        bone.name = static_cast<BoneName>(i);
+        bone.node = Ref<Node>(n);
+        bone.rest = bone.blendFrom = n->localRotation();
+        bones_.push_back(bone);
     }
 }
 
@@ -113,17 +117,45 @@ void Animator::onPhysicsStep() {
     // Physics steps already follow the global time scale.
     clipTime_ += Time::kFixedStep * std::max(speed_, 0.0f);
     const float blend = smooth01(clipTime_ / kBlendSeconds);
+    const float wave = clipWave();
     for (Bone& b : bones_) {
         Node* n = b.node.get();
         if (!n || drivenByPhysics(b)) continue;
-        const Quat target = b.rest * clipOffset(b.name);
-        n->setLocalRotation(blend >= 1.0f ? target : Quat::nlerp(b.blendFrom, target, blend));
+        const Quat target = b.rest * clipOffset(b.name, wave);
+        const Quat pose = blend >= 1.0f ? target : Quat::nlerp(b.blendFrom, target, blend);
+        // A bone held still (no wave in this clip) is not written again: its world pose, and
+        // what the physics worked out from it, stay as they are.
+        if (pose == b.written && n->transformVersion() == b.writtenVersion) continue;
+        n->setLocalRotation(pose);
+        b.written = pose;
+        b.writtenVersion = n->transformVersion();
+    }
+}
+
+float Animator::clipWave() const {
+    switch (clip_) {
+    case kRun:
+        return std::sin(kTwoPi * 1.5f * clipTime_);
+    case kClimb:
+        return std::sin(kTwoPi * 1.0f * clipTime_);
+    case kIdle:
+        return std::sin(kTwoPi * 0.4f * clipTime_);
+    default:
+        return 0.0f;
     }
 }
 
 // Each clip turns bones about their local axes (degrees): x swings a limb forward and back,
-// z out to the side, y twists.
-Quat Animator::clipOffset(BoneName bone) const {
+// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step. Fixed turns
+// are worked out once.
+Quat Animator::clipOffset(BoneName bone, float s) const {
+    static const Quat kRunSpine = Quat::euler(10.0f, 0.0f, 0.0f);
+    static const Quat kRunLowerArm = Quat::euler(-40.0f, 0.0f, 0.0f);
+    static const Quat kJumpUpperLeg = Quat::euler(-40.0f, 0.0f, 0.0f);
+    static const Quat kJumpLowerLeg = Quat::euler(60.0f, 0.0f, 0.0f);
+    static const Quat kJumpUpperArm = Quat::euler(-150.0f, 0.0f, 0.0f);
+    static const Quat kClimbLowerArm = Quat::euler(-20.0f, 0.0f, 0.0f);
+    static const Quat kClimbLowerLeg = Quat::euler(45.0f, 0.0f, 0.0f);
     const float t = clipTime_;
     const float side = isLeft(bone) ? 1.0f : -1.0f;
     const bool upperLeg = bone == kUpperLegL || bone == kUpperLegR;
@@ -133,25 +165,23 @@ Quat Animator::clipOffset(BoneName bone) const {
 
     switch (clip_) {
     case kRun: {
-        const float s = std::sin(kTwoPi * 1.5f * t);
-        if (bone == kSpine) return Quat::euler(10.0f, 0.0f, 0.0f);
+        if (bone == kSpine) return kRunSpine;
         if (upperLeg) return Quat::euler(-35.0f * s * side, 0.0f, 0.0f);
         if (lowerLeg) return Quat::euler(20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f);
         if (upperArm) return Quat::euler(30.0f * s * side, 0.0f, 0.0f);
-        if (lowerArm) return Quat::euler(-40.0f, 0.0f, 0.0f);
+        if (lowerArm) return kRunLowerArm;
         break;
     }
     case kJump:
-        if (upperLeg) return Quat::euler(-40.0f, 0.0f, 0.0f);
-        if (lowerLeg) return Quat::euler(60.0f, 0.0f, 0.0f);
-        if (upperArm) return Quat::euler(-150.0f, 0.0f, 0.0f);
+        if (upperLeg) return kJumpUpperLeg;
+        if (lowerLeg) return kJumpLowerLeg;
+        if (upperArm) return kJumpUpperArm;
         break;
     case kClimb: {
-        const float s = std::sin(kTwoPi * 1.0f * t);
         if (upperArm) return Quat::euler(-160.0f + 20.0f * s * side, 0.0f, 0.0f);
-        if (lowerArm) return Quat::euler(-20.0f, 0.0f, 0.0f);
+        if (lowerArm) return kClimbLowerArm;
         if (upperLeg) return Quat::euler(-30.0f - 25.0f * s * side, 0.0f, 0.0f);
-        if (lowerLeg) return Quat::euler(45.0f, 0.0f, 0.0f);
+        if (lowerLeg) return kClimbLowerLeg;
         break;
     }
     case kThrow: {
@@ -164,7 +194,6 @@ Quat Animator::clipOffset(BoneName bone) const {
         break;
     }
     case kIdle: {
-        const float s = std::sin(kTwoPi * 0.4f * t);
         if (bone == kSpine) return Quat::euler(2.0f * s, 0.0f, 0.0f);
         if (bone == kHead) return Quat::euler(-2.0f * s, 0.0f, 0.0f);
         if (upperArm) return Quat::euler(0.0f, 0.0f, side * (4.0f + 2.0f * s));

@@ -5,6 +5,7 @@
 #include "engine/scene/Ref.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,15 +53,20 @@ public:
 
 private:
     struct Bone {
-        BoneName name;
+        BoneName name = kHips;
         Ref<Node> node;
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
         common::Quat blendFrom; // pose when the current clip started
+        // The pose last written and the node's transform version right after: the same pose
+        // again on an untouched node needs no write.
+        common::Quat written;
+        std::uint32_t writtenVersion = ~std::uint32_t{0};
     };
     void findBones();
     Clip chooseClip() const;
-    common::Quat clipOffset(BoneName bone) const;
+    float clipWave() const;
+    common::Quat clipOffset(BoneName bone, float wave) const;
     bool drivenByPhysics(Bone& bone) const;
 
     float speed_ = 1.0f;

@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -15,13 +16,23 @@ const auto reg = registerComponent<FloatingJoystick>("FloatingJoystick");
 constexpr int kDiscSegments = 40;
 constexpr float kHandleShare = 0.45f; // handle radius over the base radius
 
+// The rim's directions, worked out once: the discs are rebuilt whenever the handle moves.
+const std::array<Vec2, kDiscSegments>& rim() {
+    static const std::array<Vec2, kDiscSegments> directions = [] {
+        std::array<Vec2, kDiscSegments> d;
+        for (int i = 0; i < kDiscSegments; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / kDiscSegments;
+            d[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+        return d;
+    }();
+    return directions;
+}
+
 void addDisc(VertexList& vh, common::Vec3 centre, float r, common::ColorBytes color) {
     const int first = vh.vertexCount();
     vh.addVertex(centre, color, {0.5f, 0.5f});
-    for (int i = 0; i < kDiscSegments; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kDiscSegments;
-        vh.addVertex(centre + common::Vec3{std::cos(a) * r, std::sin(a) * r, 0.0f}, color, {0.5f, 0.5f});
-    }
+    for (const Vec2 d : rim()) vh.addVertex(centre + common::Vec3{d.x * r, d.y * r, 0.0f}, color, {0.5f, 0.5f});
     for (int i = 0; i < kDiscSegments; ++i)
         vh.addTriangle(first, first + 1 + i, first + 1 + (i + 1) % kDiscSegments);
 }

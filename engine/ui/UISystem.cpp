@@ -109,10 +109,11 @@ const UISystem::CanvasParts& UISystem::partsOf(const Canvas& canvas) const {
 const std::vector<Graphic*>& UISystem::graphicsOf(const Canvas& canvas) const { return partsOf(canvas).graphics; }
 
 const std::vector<Canvas*>& UISystem::sortedCanvases() const {
-    // Sorting orders are plain fields that may change at any time: sorted afresh, in place.
-    sorted_ = canvases_;
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Sorting orders are plain fields that may change at any time: sorted afresh, in place
+    // (and without the sort's own buffer when already in order, as they nearly always are).
+    auto before = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+    sorted_.assign(canvases_.begin(), canvases_.end());
+    if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) std::stable_sort(sorted_.begin(), sorted_.end(), before);
     return sorted_;
 }
 

@@ -174,6 +174,39 @@ TEST_F(PhysicsTest, RaycastsHonourTheLayerMaskDistanceAndTriggers) {
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
 
+// Bullet refreshes the bounds of awake objects only; what game code moves while it sleeps
+// must be found by a ray where it went, before the next step.
+TEST_F(PhysicsTest, RaysFindWhatWasMovedWhileAsleepWhereItWent) {
+    engine::Node* platform = box("Platform", {0, 0, 5}, {2, 2, 1}, true);
+    platform->getComponent<RigidBody>()->setKinematic(true);
+    engine::Node* wall = box("Wall", {10, 0, 5}, {2, 2, 1}, false);
+    engine::Node* crate = box("Crate", {20, 0, 5}, {2, 2, 1}, true);
+    crate->getComponent<RigidBody>()->setUseGravity(false);
+    engine::Node* part = box("Part", {0, 0, 0}, {2, 2, 1}, false);
+    part->setParent(crate, false);
+    steps(120);  // the still platform sleeps after two steps, the wall after one
+    ASSERT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
+
+    engine::physics::RayHit hit;
+    ASSERT_TRUE(engine::physics::raycast(*scene, {0, 0, 0}, {0, 0, 1}, hit));
+    const struct {
+        engine::Node* moved;
+        Vec3 to;
+        Vec3 rayFrom;
+    } cases[] = {{platform, {0, 30, 5}, {0, 30, 0}},
+                 {wall, {10, 30, 5}, {10, 30, 0}},
+                 {part, {0, 30, 0}, {20, 30, 0}}};  // within the crate, 30 up
+    for (const auto& c : cases) {
+        c.moved->setLocalPosition(c.to);
+        if (!engine::physics::raycast(*scene, c.rayFrom, {0, 0, 1}, hit)) {
+            ADD_FAILURE() << c.moved->name() << " not found";
+            continue;
+        }
+        EXPECT_EQ(hit.node, c.moved);
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << c.moved->name();
+    }
+}
+
 TEST_F(PhysicsTest, ARayLooksOutOfTheColliderItStartsIn) {
     ground();
     engine::Node* inBox = box("InBox", {0, 2, 0}, {1, 1, 1}, true);

@@ -116,6 +116,10 @@ TEST_F(PhysicsTest, AnimatorPosesKinematicBonesAndLeavesDynamicOnes) {
     const common::Quat frozen = leg->localRotation();
     steps(5);
     EXPECT_EQ(leg->localRotation(), frozen);
+    // A held pose is not written again, but one turned by anyone else is put back.
+    leg->setLocalRotation(common::Quat::identity());
+    steps(1);
+    EXPECT_EQ(leg->localRotation(), frozen);
     anim->setSpeed(1.0f);
     anim->setBool("isThrow", true);
     steps(20);

@@ -77,10 +77,12 @@ void buildMesh(const Mesh& mesh, const ShapeKey& key, BuiltShape& out) {
         return;
     }
 
+    // Each triangle keeps corners of its own: Bullet's search for a corner met before costs a
+    // pass over all of them per corner, and the triangles it gives back are the same.
     auto tris = std::make_unique<btTriangleMesh>(true, false);
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
         if (!usableTriangle(verts, idx[t], idx[t + 1], idx[t + 2])) continue;
-        tris->addTriangle(scaled(idx[t]), scaled(idx[t + 1]), scaled(idx[t + 2]), true);
+        tris->addTriangle(scaled(idx[t]), scaled(idx[t + 1]), scaled(idx[t + 2]), false);
     }
     if (tris->getNumTriangles() == 0) {
         out.problem = "the mesh has no triangles";

@@ -286,6 +286,7 @@ void World::placeStandalone(ColliderRecord& c) {
     o.setFriction(frictionOf(*c.collider));
     o.setRestitution(restitutionOf(*c.collider));
     o.setWorldTransform(worldTransform(c.collider->node()) * c.built.offset);
+    if (c.objectInWorld) placed(o);
     c.placedAt.reset();
     c.movedSinceStep = true;
     if (!c.objectInWorld) {
@@ -454,7 +455,12 @@ void World::teleport(BodyRecord& b) {
     b.pushedAt.reset();
     b.pulled = false;
     if (!b.kinematic) b.rb->activate(true);
+    if (b.inWorld) placed(*b.rb);
     b.syncedVersion = node.transformVersion();
+}
+
+void World::placed(btCollisionObject& object) {
+    if (!object.isActive()) movedAsleep_.push_back(&object);
 }
 
 void World::readd(btCollisionObject& object) {
@@ -590,6 +596,7 @@ void World::refreshStructure() {
                 c.inBody = inBody;
                 if (owner.compound && c.childIndex >= 0) {
                     owner.compound->updateChildTransform(c.childIndex, owner.centerOfMass.inverse() * inBody);
+                    placed(*owner.rb);
                 } else {
                     takeOutOfWorld(owner);
                     dirty_.push_back(&owner);

@@ -101,6 +101,10 @@ private:
     void buildPendingRopes();
     void tetherRopeBalls();
     void readd(btCollisionObject& object);
+    // The layer moved an object in the world: one asleep is noted for refreshBounds.
+    void placed(btCollisionObject& object);
+    // Bounds as Bullet's own pass before a step would leave them, for a query between steps.
+    void refreshBounds();
     // Trigger listeners.
     bool colliderHeard(const ColliderRecord& c) const;
     bool bodyHeard(const BodyRecord& b) const;
@@ -127,6 +131,9 @@ private:
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<std::unique_ptr<RopeRecord>> ropes_;
     std::vector<BodyRecord*> dirty_;  // bodies whose shape or kind must be rebuilt
+    // Objects the layer moved while they slept since Bullet last refreshed every bound (only
+    // compared with, never followed: one may be gone by now).
+    std::vector<const btCollisionObject*> movedAsleep_;
     ContactTracker contacts_;
 
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -115,6 +115,7 @@ void World::tetherRopeBalls() {
         const btVector3 dir = out / distance;
         t.setOrigin(anchor + dir * length);
         rb.setWorldTransform(t);
+        placed(rb);
         const btScalar away = rb.getLinearVelocity().dot(dir);
         if (away > 0) rb.setLinearVelocity(rb.getLinearVelocity() - dir * away);
     }

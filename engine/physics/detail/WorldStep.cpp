@@ -57,6 +57,7 @@ void World::step(float dt) {
     const auto libraryStart = std::chrono::steady_clock::now();
     dynamics_->stepSimulation(dt, 0, dt);
     libraryStepTotal += std::chrono::steady_clock::now() - libraryStart;
+    movedAsleep_.clear();  // the step refreshed every bound
     if (!ropes_.empty()) {
         softInfo_->m_sparsesdf.GarbageCollect();
         tetherRopeBalls();
@@ -98,6 +99,7 @@ void World::pushPoses(bool beforeStep) {
             // from the pose of the previous step. A node that did not move leaves it as it is.
             if (b.pushedAt != node.worldVersion()) {
                 b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+                placed(*b.rb);
                 b.pushedAt = node.worldVersion();
             }
             if (beforeStep) restKinematic(b);
@@ -117,6 +119,7 @@ void World::pushPoses(bool beforeStep) {
             const btTransform t = worldTransform(node) * c.built.offset;
             if (!samePose(t, c.object->getWorldTransform())) {
                 c.object->setWorldTransform(t);
+                placed(*c.object);
                 c.movedSinceStep = true;
             }
             c.placedAt = node.worldVersion();
@@ -212,6 +215,19 @@ void World::pullPoses() {
 
 // ---- ray casts -------------------------------------------------------------------------
 
+void World::refreshBounds() {
+    // Bullet's pass before a step refreshes every object's bounds. Since the last one, only
+    // awake objects and those the layer moved while asleep can have other bounds: the same
+    // refreshes, in the same order, leave the broadphase exactly as that pass would.
+    const btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (o->isActive() || std::find(movedAsleep_.begin(), movedAsleep_.end(), o) != movedAsleep_.end())
+            dynamics_->updateSingleAabb(o);
+    }
+    movedAsleep_.clear();
+}
+
 namespace {
 
 // Beyond this a ray of "unlimited" length stops: Bullet needs a finite end point.
@@ -267,7 +283,7 @@ bool World::raycast(common::Vec3 origin, common::Vec3 direction, physics::RayHit
     pushPoses(false);
     buildPendingJoints();
     buildPendingRopes();
-    dynamics_->updateAabbs();
+    refreshBounds();
 
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + dir * length);
