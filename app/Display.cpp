@@ -49,5 +49,6 @@ bool Display::openHeadless(std::string& error) {
 
 int Display::outputWidth() const { return window_ ? window_->drawableWidth() : width_; }
 int Display::outputHeight() const { return window_ ? window_->drawableHeight() : height_; }
+float Display::pixelsPerPoint() const { return window_ ? window_->pixelsPerPoint() : 1.0f; }
 
 } // namespace app

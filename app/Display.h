@@ -28,6 +28,8 @@ public:
     // Pixel size of the frames drawn: the window's drawing area, or --size headless.
     int outputWidth() const;
     int outputHeight() const;
+    // Output pixels to a point of the screen: the window's, 1 headless.
+    float pixelsPerPoint() const;
 
 private:
     bool openWindow(const CommandLine& cl, std::string& error);

@@ -128,7 +128,7 @@ bool Session::windowFrame(float realDt) {
 
 void Session::draw() {
     if (engine::Scene* scene = runtime_->scene())
-        display_.renderer()->render(*scene, display_.outputWidth(), display_.outputHeight());
+        display_.renderer()->render(*scene, display_.outputWidth(), display_.outputHeight(), display_.pixelsPerPoint());
 }
 
 int Session::finish() {

@@ -3,7 +3,6 @@
 #include "common/Vec3.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cfenv>
 #include <cmath>
@@ -55,7 +54,7 @@ namespace {
 // angleAxis about a unit axis, to the bit: the axis needs no normalising, and an angle of +0
 // gives sin +0 and cos 1, no turn at all, which needs neither.
 Quat aboutUnitAxis(float degrees, Vec3 axis) {
-    if (std::bit_cast<std::uint32_t>(degrees) == 0u) return Quat::identity();
+    if (degrees == 0.0f && !std::signbit(degrees)) return Quat::identity();
     const float half = degrees * kDegToRad * 0.5f;
     const float s = std::sin(half);
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -99,6 +100,11 @@ void Mesh::setTriangles(const std::vector<std::uint32_t>& indices) {
     ++version_;
 }
 
+void Mesh::setNormals(const std::vector<Vec3>& n) {
+    normals_.assign(n.begin(), n.end());
+    ++version_;
+}
+
 void Mesh::recalculateNormals() {
     normals_.assign(vertices_.size(), Vec3{});
     // The buffers never overlap; saying so lets the compiler keep vertices in registers
@@ -171,11 +177,14 @@ void addQuad(std::vector<Vec3>& v, std::vector<std::uint32_t>& idx, Vec3 a, Vec3
     idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-std::shared_ptr<Mesh> build(const std::string& name, std::vector<Vec3> v, std::vector<std::uint32_t> idx) {
+// Normals from the faces, unless the shape's own are given.
+std::shared_ptr<Mesh> build(const std::string& name, std::vector<Vec3> v, std::vector<std::uint32_t> idx,
+                            std::vector<Vec3> normals = {}) {
     auto m = std::make_shared<Mesh>(name);
     m->setVertices(v);
     m->setTriangles(idx);
-    m->recalculateNormals();
+    if (normals.empty()) m->recalculateNormals();
+    else m->setNormals(normals);
     m->recalculateBounds();
     return m;
 }
@@ -200,6 +209,97 @@ std::shared_ptr<Mesh> roundBody(const std::string& name, float r, float halfCore
             idx.insert(idx.end(), {a, a + 1, b, a + 1, b + 1, b});
         }
     return build(name, std::move(v), std::move(idx));
+}
+
+// Coarser copies of the round primitives, by their sides around (fewest first); the full
+// ones have 16 (sphere, capsule) and 20 (cylinder).
+constexpr std::array<int, 3> kCoarserSides = {6, 8, 12};
+
+// A round copy's bands from a pole to its equator: about as long as its sides are wide.
+int bandsFor(int sides) { return std::max(2, (sides + 3) / 4); }
+
+// How far inside the round shape of radius 1 a copy's flat faces reach at most: the middle
+// of a face between two meridians and two rings of latitude lies deepest.
+float straying(int sides) {
+    return 1.0f - std::cos(kPi / static_cast<float>(sides)) * std::cos(0.25f * kPi / static_cast<float>(bandsFor(sides)));
+}
+
+// A sphere (halfCore 0) or a capsule along y, radius 0.5, `sides` around and from each pole
+// to its equator the bands that keep its outline as close to round as the sides do; a
+// capsule's straight part joins its two equators. One vertex a pole, none doubled along a
+// seam, and every normal the round shape's own: few sides still shade as a ball. Faces are
+// wound as the full primitives' are, counter-clockwise seen from outside.
+std::shared_ptr<Mesh> roundCopy(const std::string& name, float halfCore, int sides) {
+    constexpr float r = 0.5f;
+    const int bands = bandsFor(sides);
+    // The rings of latitude between the poles, from the top: angle from the top pole, and
+    // the height of the centre they are round about.
+    std::vector<std::pair<float, float>> rings;
+    for (int k = 1; k <= bands; ++k) rings.push_back({0.5f * kPi * k / bands, halfCore});
+    if (halfCore > 0.0f) rings.push_back({0.5f * kPi, -halfCore});
+    for (int k = 1; k < bands; ++k) rings.push_back({0.5f * kPi * (1.0f + static_cast<float>(k) / bands), -halfCore});
+
+    std::vector<Vec3> v, n;
+    v.push_back({0, r + halfCore, 0});
+    n.push_back(Vec3::up());
+    for (const auto& [phi, centre] : rings)
+        for (int j = 0; j < sides; ++j) {
+            const float th = 2 * kPi * static_cast<float>(j) / sides;
+            const Vec3 dir{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+            v.push_back(dir * r + Vec3{0, centre, 0});
+            n.push_back(dir);
+        }
+    v.push_back({0, -r - halfCore, 0});
+    n.push_back(-Vec3::up());
+
+    std::vector<std::uint32_t> idx;
+    const auto at = [&](std::size_t ring, int j) { return static_cast<std::uint32_t>(1 + ring * sides + j % sides); };
+    const auto bottom = static_cast<std::uint32_t>(v.size() - 1);
+    for (int j = 0; j < sides; ++j) idx.insert(idx.end(), {0, at(0, j + 1), at(0, j)});
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i)
+        for (int j = 0; j < sides; ++j) {
+            const std::uint32_t a = at(i, j), a1 = at(i, j + 1), b = at(i + 1, j), b1 = at(i + 1, j + 1);
+            idx.insert(idx.end(), {a, a1, b, a1, b1, b});
+        }
+    for (int j = 0; j < sides; ++j) idx.insert(idx.end(), {at(rings.size() - 1, j), at(rings.size() - 1, j + 1), bottom});
+    return build(name, std::move(v), std::move(idx), std::move(n));
+}
+
+// The cylinder with `sides` sides, its side shaded round (each normal points straight out
+// from the axis) and its ends flat.
+std::shared_ptr<Mesh> cylinderCopy(const std::string& name, int sides) {
+    std::vector<Vec3> v, n;
+    std::vector<std::uint32_t> idx;
+    const auto point = [&](int j, float y) {
+        const float th = 2 * kPi * static_cast<float>(j % sides) / sides;
+        return Vec3{0.5f * std::cos(th), y, 0.5f * std::sin(th)};
+    };
+    // The side: a ring at the bottom, then one at the top.
+    for (const float y : {-1.0f, 1.0f})
+        for (int j = 0; j < sides; ++j) {
+            v.push_back(point(j, y));
+            n.push_back(point(j, 0.0f) * 2.0f);
+        }
+    const auto side = [&](int ring, int j) { return static_cast<std::uint32_t>(ring * sides + j % sides); };
+    for (int j = 0; j < sides; ++j)
+        idx.insert(idx.end(), {side(0, j + 1), side(0, j), side(1, j), side(0, j + 1), side(1, j), side(1, j + 1)});
+    // The ends: a centre and a ring each, facing along the axis.
+    for (const float y : {1.0f, -1.0f}) {
+        const auto centre = static_cast<std::uint32_t>(v.size());
+        v.push_back({0, y, 0});
+        n.push_back({0, y, 0});
+        for (int j = 0; j < sides; ++j) {
+            v.push_back(point(j, y));
+            n.push_back({0, y, 0});
+        }
+        for (int j = 0; j < sides; ++j) {
+            const std::uint32_t p0 = centre + 1 + static_cast<std::uint32_t>(j);
+            const std::uint32_t p1 = centre + 1 + static_cast<std::uint32_t>((j + 1) % sides);
+            if (y > 0) idx.insert(idx.end(), {centre, p1, p0});
+            else idx.insert(idx.end(), {centre, p0, p1});
+        }
+    }
+    return build(name, std::move(v), std::move(idx), std::move(n));
 }
 
 std::shared_ptr<Mesh> cube() {
@@ -263,12 +363,28 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
     return m;
 }
 
-const std::shared_ptr<Mesh>& Mesh::outline(const std::shared_ptr<Mesh>& mesh) {
-    static const std::shared_ptr<Mesh> sphere = primitive("sphere"), capsule = primitive("capsule");
-    static const std::shared_ptr<Mesh> coarseSphere = roundBody("sphere outline", 0.5f, 0.0f, 8, 8);
-    static const std::shared_ptr<Mesh> coarseCapsule = roundBody("capsule outline", 0.5f, 0.5f, 8, 8);
-    if (mesh == sphere) return coarseSphere;
-    if (mesh == capsule) return coarseCapsule;
+const std::shared_ptr<Mesh>& Mesh::levelOfDetail(const std::shared_ptr<Mesh>& mesh, float radius, float tolerance) {
+    struct Kind {
+        std::shared_ptr<Mesh> full;
+        std::array<std::shared_ptr<Mesh>, kCoarserSides.size()> copies;
+    };
+    static const std::array<Kind, 3> kinds = [] {
+        std::array<Kind, 3> k{Kind{primitive("sphere"), {}}, Kind{primitive("capsule"), {}}, Kind{primitive("cylinder"), {}}};
+        for (std::size_t i = 0; i < kCoarserSides.size(); ++i) {
+            const int sides = kCoarserSides[i];
+            const std::string suffix = " of " + std::to_string(sides) + " sides";
+            k[0].copies[i] = roundCopy("sphere" + suffix, 0.0f, sides);
+            k[1].copies[i] = roundCopy("capsule" + suffix, 0.5f, sides);
+            k[2].copies[i] = cylinderCopy("cylinder" + suffix, sides);
+        }
+        return k;
+    }();
+    for (const Kind& kind : kinds) {
+        if (mesh != kind.full) continue;
+        for (std::size_t i = 0; i < kCoarserSides.size(); ++i)
+            if (radius * straying(kCoarserSides[i]) <= tolerance) return kind.copies[i];
+        return mesh;
+    }
     return mesh;
 }
 

@@ -59,6 +59,8 @@ public:
     void exchangeBuilt(std::vector<common::Vec3>& vertices, std::vector<common::Vec2>& uvs,
                        std::vector<common::Vec3>& normals, const Bounds& bounds,
                        std::vector<std::uint32_t>* triangles);
+    // One normal a vertex, in the vertices' order (drawn unshaded unless there is one for each).
+    void setNormals(const std::vector<common::Vec3>& n);
     // Area-weighted vertex normals from the triangles (shared vertices are smoothed).
     void recalculateNormals();
     // Tangents are worked out when first read after this call: nothing draws with them
@@ -83,9 +85,14 @@ public:
     // (10 x 10 in x-z, facing +y), "quad" (1 x 1 in x-y, facing -z).
     // Null for another name.
     static std::shared_ptr<Mesh> primitive(const std::string& name);
-    // For what needs only a mesh's outline (a shadow): a coarser copy of the round primitives
-    // "sphere" and "capsule" (a third of their faces), or the mesh itself for any other.
-    static const std::shared_ptr<Mesh>& outline(const std::shared_ptr<Mesh>& mesh);
+    // For drawing a round primitive ("sphere", "capsule", "cylinder") small: the copy with the
+    // fewest sides whose flat sides stray at most `tolerance` inside the round shape when its
+    // round outline is `radius` across from its axis, both in the units it is drawn in (pixels
+    // on the screen, texels of a shadow map). The mesh itself where no coarser copy keeps to
+    // the tolerance, and for every other mesh. The copies are shaded as round (their normals
+    // are the shape's own), so only the outline tells them apart.
+    static const std::shared_ptr<Mesh>& levelOfDetail(const std::shared_ptr<Mesh>& mesh, float radius,
+                                                      float tolerance);
 
 private:
     std::string name_;

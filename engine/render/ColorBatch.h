@@ -11,7 +11,7 @@
 namespace engine::gl {
 
 // Per-vertex coloured triangles built on the CPU every frame (lines, trails, particles,
-// the canvas) and streamed to one buffer.
+// the canvas, the shadow map's casters) and streamed to one buffer.
 class ColorBatch {
 public:
     struct Vertex {

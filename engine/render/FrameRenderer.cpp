@@ -59,13 +59,13 @@ FrameRenderer::~FrameRenderer() = default;
 int FrameRenderer::width() const { return parts_->target.width(); }
 int FrameRenderer::height() const { return parts_->target.height(); }
 
-void FrameRenderer::render(Scene& scene, int width, int height) {
+void FrameRenderer::render(Scene& scene, int width, int height, float pixelsPerPoint) {
     using gl::api;
     const ScreenFit fit = ScreenFit::of(width, height);
     Camera* camera = Camera::main(scene);
     const auto* renderers = scene.findSystem<RenderSystem>();
     // The shadow map has a framebuffer of its own: it is drawn before the frame's is bound.
-    if (camera && renderers) parts_->scene.prepare(*renderers, *camera, std::max(fit.width, fit.height));
+    if (camera && renderers) parts_->scene.prepare(*renderers, *camera, std::max(fit.width, fit.height), pixelsPerPoint);
     if (kStraightIntoWindow) api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     else if (!parts_->target.bind(width, height)) return;
     api.Disable(GL_SCISSOR_TEST);

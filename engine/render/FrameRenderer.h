@@ -22,8 +22,9 @@ public:
     static std::unique_ptr<FrameRenderer> create(ProcLoader loader, std::string& error);
     ~FrameRenderer();
 
-    // Draws the scene as it stands, at `width` x `height` output pixels.
-    void render(Scene& scene, int width, int height);
+    // Draws the scene as it stands, at `width` x `height` output pixels, `pixelsPerPoint` of
+    // them to a point of the screen (finer pixels need less softening of shadow edges).
+    void render(Scene& scene, int width, int height, float pixelsPerPoint = 1.0f);
     // Copies the last frame into the current context's window, `width` x `height` pixels.
     void present(int width, int height);
 

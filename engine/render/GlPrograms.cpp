@@ -63,12 +63,15 @@ uniform vec3 uEye;
 uniform int uShadows;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
+uniform int uOneShadowTap;
 out vec4 fragColor;
 
-// 1 where the light reaches, 0 in full shadow. Each tap compares four texels, so the four
-// taps soften the edge over about two texels. Outside the map nothing is shadowed.
+// 1 where the light reaches, 0 in full shadow. Each tap compares four texels, so one tap
+// softens the edge over a texel, four taps over about two. Outside the map nothing is
+// shadowed.
 float lightReaching() {
     if (uShadows == 0 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    if (uOneShadowTap == 1) return texture(uShadowMap, vShadow);
     vec2 d = uShadowTexel * 0.5;
     float sum = texture(uShadowMap, vec3(vShadow.xy + vec2(-d.x, -d.y), vShadow.z));
     sum += texture(uShadowMap, vec3(vShadow.xy + vec2(d.x, -d.y), vShadow.z));
@@ -91,9 +94,10 @@ void main() {
 )";
 
 const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * (instanceModel() * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
@@ -206,13 +210,14 @@ bool buildLitProgram(LitProgram& out, std::string& error, ShaderDialect dialect)
     out.shadows = api.GetUniformLocation(out.id, "uShadows");
     out.shadowMap = api.GetUniformLocation(out.id, "uShadowMap");
     out.shadowTexel = api.GetUniformLocation(out.id, "uShadowTexel");
+    out.oneShadowTap = api.GetUniformLocation(out.id, "uOneShadowTap");
     out.lightViewProjection = api.GetUniformLocation(out.id, "uLightViewProjection");
     out.normalOffset = api.GetUniformLocation(out.id, "uNormalOffset");
     return true;
 }
 
 bool buildDepthProgram(DepthProgram& out, std::string& error, ShaderDialect dialect) {
-    out.id = link(kInstanceTransform, kDepthVertex, kDepthFragment, dialect, error);
+    out.id = link("", kDepthVertex, kDepthFragment, dialect, error);
     if (!out.id) return false;
     out.lightViewProjection = api.GetUniformLocation(out.id, "uLightViewProjection");
     return true;

@@ -21,19 +21,18 @@ const char* shaderPrefix(ShaderDialect dialect);
 struct LitProgram {
     GLuint id = 0;
     GLint viewProjection = -1, lightDir = -1, eye = -1;
-    GLint shadows = -1, shadowMap = -1, shadowTexel = -1, lightViewProjection = -1, normalOffset = -1;
+    GLint shadows = -1, shadowMap = -1, shadowTexel = -1, oneShadowTap = -1, lightViewProjection = -1, normalOffset = -1;
 };
 inline constexpr GLuint kInstanceLocation = 4;
 inline constexpr int kLitInstanceVec4s = 9;
 inline constexpr int kShadowUnit = 1;
 
-// Depth as the light sees it, for the shadow map: position at attribute 0, and per instance
-// the first kDepthInstanceVec4s vec4s of the lit program's (the world transform).
+// Depth as the light sees it, for the shadow map: world position at attribute 0 (as the
+// colour program has it).
 struct DepthProgram {
     GLuint id = 0;
     GLint lightViewProjection = -1;
 };
-inline constexpr int kDepthInstanceVec4s = 4;
 
 // Per-vertex colours, optionally times a coverage texture (glyphs): position at 0,
 // colour (normalised bytes) at 1, texture coordinates at 2.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace engine::gl {
 
@@ -31,6 +32,15 @@ ColorRGBA times(ColorRGBA a, ColorRGBA b) { return {a.r * b.r, a.g * b.g, a.b * 
 // See-through surfaces let the light through.
 constexpr float kOpaqueAlpha = 0.99f;
 
+// How far a round body's outline may stray from round where it is drawn with fewer sides:
+// on the screen half a pixel, which no eye sees move; in the shadow map a texel, which the
+// filtered edge of a shadow softens away.
+constexpr float kOutlinePixels = 0.5f;
+constexpr float kOutlineTexels = 1.0f;
+
+// Pixels to a point from which a shadow edge one texel wide needs no further softening.
+constexpr float kFineShadowPixelsPerPoint = 2.0f;
+
 // The rotation that turns +y onto `dir` (a unit vector).
 Quat fromUpTo(Vec3 dir) {
     const float cosine = std::clamp(Vec3::dot(Vec3::up(), dir), -1.0f, 1.0f);
@@ -42,20 +52,34 @@ Quat fromUpTo(Vec3 dir) {
     return Vec3::dot(q * Vec3::up(), dir) > 0.999f ? q : Quat::angleAxis(-degrees, axis);
 }
 
-// The world box of a mesh's own box under the world transform of a copy's instance data
-// (its first sixteen floats, column-major).
+// A point of a mesh under the world transform of a copy's instance data (its first sixteen
+// floats, column-major).
+Vec3 toWorld(const float* m, Vec3 p) {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+// The world box of a mesh's own box under a copy's world transform.
 Bounds worldBox(const Mesh& mesh, const float* m) {
     const Bounds& local = mesh.bounds();
     Bounds out;
     for (int i = 0; i < 8; ++i) {
         const Vec3 c{i & 1 ? local.max.x : local.min.x, i & 2 ? local.max.y : local.min.y,
                      i & 4 ? local.max.z : local.min.z};
-        const Vec3 w{m[0] * c.x + m[4] * c.y + m[8] * c.z + m[12], m[1] * c.x + m[5] * c.y + m[9] * c.z + m[13],
-                     m[2] * c.x + m[6] * c.y + m[10] * c.z + m[14]};
+        const Vec3 w = toWorld(m, c);
         if (i == 0) out = {w, w};
         else out.encapsulate(w);
     }
     return out;
+}
+
+// The mesh's triangles under a copy's world transform, for the depth program (which reads
+// only the positions).
+void addCaster(ColorBatch& batch, const Mesh& mesh, const float* m) {
+    const std::uint32_t first = batch.vertexCount();
+    for (const Vec3& p : mesh.vertices()) batch.add(toWorld(m, p), {});
+    const auto& idx = mesh.triangles();
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) batch.triangle(first + idx[i], first + idx[i + 1], first + idx[i + 2]);
 }
 
 // Camera-facing ribbon through `points`, one quad per segment.
@@ -80,12 +104,21 @@ void addRibbon(ColorBatch& batch, const std::vector<Vec3>& points, const std::ve
 bool SceneDrawer::init(std::string& error) {
     if (!buildLitProgram(lit_, error) || !buildColorProgram(color_, error) || !shadowMap_.init(error)) return false;
     batch_ = std::make_unique<ColorBatch>();
+    casters_ = std::make_unique<ColorBatch>();
     sphere_ = Mesh::primitive("sphere");
     cylinder_ = Mesh::primitive("cylinder");
     return true;
 }
 
-void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide) {
+void SceneDrawer::prepare(const RenderSystem& renderers, const Camera& camera, int viewSide, float pixelsPerPoint) {
+    const Node& eye = camera.node();
+    eye_ = eye.position();
+    eyeForward_ = eye.forward();
+    nearClip_ = camera.nearClip;
+    pixelsPerUnitAtOne_ = camera.projectionMatrix()[5] * 0.5f * static_cast<float>(viewSide);
+    // A map texel is about a pixel: one tap's edge, a texel wide, is under a point where two
+    // pixels or more make one.
+    oneShadowTap_ = pixelsPerPoint >= kFineShadowPixelsPerPoint;
     gather(renderers, Frustum::of(camera));
     arrange();
     const Light* light = renderers.mainLight();
@@ -108,8 +141,11 @@ void SceneDrawer::gather(const RenderSystem& renderers, const Frustum& view) {
             const auto* filter = mr->node().getComponent<MeshHolder>();
             if (!filter) continue;
             const Node& n = mr->node();
-            addSolid(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), n.worldScale()),
-                     normalMatrix(n.rotation(), n.worldScale()), mr->drawColor(), mr->material && mr->material->unlit,
+            const Vec3 scale = n.worldScale();
+            // The primitives are one across: half the largest scale bounds every round part.
+            const float radius = 0.5f * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            addSolid(filter->mesh.shared(), translationRotationScale(n.position(), n.rotation(), scale),
+                     normalMatrix(n.rotation(), scale), radius, mr->drawColor(), mr->material && mr->material->unlit,
                      seen);
         } else if (const auto* smr = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
             addSkinned(*smr, seen);
@@ -120,10 +156,12 @@ void SceneDrawer::gather(const RenderSystem& renderers, const Frustum& view) {
 }
 
 void SceneDrawer::addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
-                           ColorRGBA color, bool unlit, bool seen) {
+                           float radius, ColorRGBA color, bool unlit, bool seen) {
     if (!mesh || mesh->triangles().empty()) return;
     Solid& s = solids_.emplace_back();
     s.mesh = mesh;
+    s.radius = radius;
+    s.drawn = Mesh::levelOfDetail(mesh, radius * pixelsPerUnit({model[12], model[13], model[14]}), kOutlinePixels);
     float* out = s.instance.data();
     std::copy(model.begin(), model.end(), out);
     for (int col = 0; col < 3; ++col) {
@@ -134,6 +172,12 @@ void SceneDrawer::addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& mod
     std::copy(tail, tail + 8, out + 28);
     s.opaque = color.a >= kOpaqueAlpha;
     s.receives = seen && !unlit;
+}
+
+// Closer than the near plane (or behind the eye) counts as the nearest a body can be seen.
+float SceneDrawer::pixelsPerUnit(Vec3 at) const {
+    const float depth = std::max(Vec3::dot(at - eye_, eyeForward_), nearClip_);
+    return depth > 0.0f ? pixelsPerUnitAtOne_ / depth : std::numeric_limits<float>::infinity();
 }
 
 void SceneDrawer::addSkinned(const SkinnedMeshRenderer& r, bool seen) {
@@ -155,36 +199,35 @@ void SceneDrawer::addLimb(Vec3 from, Vec3 to, float t, const Renderer& r, bool s
     if (length < 1e-6f) {
         const Vec3 scale{t, t, t};
         addSolid(sphere_, translationRotationScale(from, Quat::identity(), scale), normalMatrix(Quat::identity(), scale),
-                 color, unlit, seen);
+                 0.5f * t, color, unlit, seen);
         return;
     }
     const Quat rot = fromUpTo(along / length);
     const Vec3 scale{t, length * 0.5f, t}; // the cylinder is 2 high and 1 across
-    addSolid(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), color,
-             unlit, seen);
+    addSolid(cylinder_, translationRotationScale((from + to) * 0.5f, rot, scale), normalMatrix(rot, scale), 0.5f * t,
+             color, unlit, seen);
 }
 
-// Opaque solids first, grouped by mesh (their order does not change the picture); then the
-// see-through ones in the renderers' order, which blending needs.
+// Opaque solids first, grouped by the mesh drawn of them (their order does not change the
+// picture); then the see-through ones in the renderers' order, which blending needs.
 void SceneDrawer::arrange() {
+    const auto meshOf = [&](std::uint32_t i) { return solids_[i].drawn.get(); };
     // Each opaque solid's group is named by the first solid with its mesh, so that a scene
     // draws in the same order in every run (mesh addresses differ from run to run).
     firstOfMesh_.clear();
     for (std::uint32_t i = 0; i < solids_.size(); ++i)
-        if (solids_[i].opaque) firstOfMesh_.push_back({solids_[i].mesh.get(), i});
+        if (solids_[i].opaque) firstOfMesh_.push_back({meshOf(i), i});
     std::sort(firstOfMesh_.begin(), firstOfMesh_.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? std::less<const Mesh*>()(a.first, b.first) : a.second < b.second;
     });
     auto group = [&](std::uint32_t i) {
-        const Mesh* mesh = solids_[i].mesh.get();
-        return std::lower_bound(firstOfMesh_.begin(), firstOfMesh_.end(), mesh,
+        return std::lower_bound(firstOfMesh_.begin(), firstOfMesh_.end(), meshOf(i),
                                 [](const auto& entry, const Mesh* m) { return std::less<const Mesh*>()(entry.first, m); })
             ->second;
     };
     order_.clear();
     for (std::uint32_t i = 0; i < solids_.size(); ++i)
         if (solids_[i].opaque) order_.push_back(i);
-    const auto opaqueCount = static_cast<std::ptrdiff_t>(order_.size());
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
         const std::uint32_t ga = group(a), gb = group(b);
         return ga != gb ? ga < gb : a < b;
@@ -195,18 +238,18 @@ void SceneDrawer::arrange() {
     instances_.clear();
     runs_.clear();
     for (std::size_t k = 0; k < order_.size(); ++k) {
-        const Solid& s = solids_[order_[k]];
-        instances_.add(s.instance.data());
-        const bool opaque = static_cast<std::ptrdiff_t>(k) < opaqueCount;
-        if (!runs_.empty() && runs_.back().opaque == opaque && solids_[runs_.back().solid].mesh == s.mesh)
-            ++runs_.back().count;
-        else
-            runs_.push_back({order_[k], static_cast<std::uint32_t>(k), 1, opaque});
+        const std::uint32_t i = order_[k];
+        instances_.add(solids_[i].instance.data());
+        const bool sameRun = !runs_.empty() && solids_[runs_.back().solid].opaque == solids_[i].opaque &&
+                             meshOf(runs_.back().solid) == meshOf(i);
+        if (sameRun) ++runs_.back().count;
+        else runs_.push_back({i, static_cast<std::uint32_t>(k), 1});
     }
     instances_.upload();
 }
 
-// Opaque solids cast; the lit ones the camera sees receive.
+// Opaque solids cast, each with as many sides as its size in the map needs; the lit ones
+// the camera sees receive.
 bool SceneDrawer::drawShadowMap(int viewSide) {
     for (const Solid& s : solids_) {
         const Bounds box = worldBox(*s.mesh, s.instance.data());
@@ -215,22 +258,23 @@ bool SceneDrawer::drawShadowMap(int viewSide) {
     }
     const int side = ShadowMap::sideFor(viewSide);
     if (!lightView_.finish(side) || !shadowMap_.begin(side, lightView_.viewProjection())) return false;
-    drawRuns(true, kDepthInstanceVec4s);
+    casters_->clear();
+    for (const Solid& s : solids_)
+        if (s.opaque)
+            addCaster(*casters_, *Mesh::levelOfDetail(s.mesh, s.radius / lightView_.texelSize(), kOutlineTexels),
+                      s.instance.data());
+    casters_->draw();
     shadowMap_.end();
     return true;
 }
 
-// Each run of copies of one mesh in one instanced draw, with the program in use reading
-// the first `vec4s` vec4s of each copy's instance data. The shadow map takes the opaque
-// ones, and of round ones only their coarser outline: a shadow shows no more.
-void SceneDrawer::drawRuns(bool shadowPass, int vec4s) {
+// Each run of copies of one mesh in one instanced draw.
+void SceneDrawer::drawRuns() {
     for (const Run& run : runs_) {
-        if (shadowPass && !run.opaque) continue;
-        const auto& mesh = solids_[run.solid].mesh;
-        const GLsizei count = meshes_.bind(shadowPass ? Mesh::outline(mesh) : mesh);
-        instances_.point(kInstanceLocation, vec4s, run.first);
+        const GLsizei count = meshes_.bind(solids_[run.solid].drawn);
+        instances_.point(kInstanceLocation, kLitInstanceVec4s, run.first);
         api.DrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
-        instances_.unpoint(kInstanceLocation, vec4s);
+        instances_.unpoint(kInstanceLocation, kLitInstanceVec4s);
     }
 }
 
@@ -251,12 +295,13 @@ void SceneDrawer::draw(const RenderSystem& renderers, const Camera& camera) {
         shadowMap_.bind();
         const float texel = 1.0f / static_cast<float>(shadowMap_.side());
         api.Uniform2f(lit_.shadowTexel, texel, texel);
+        api.Uniform1i(lit_.oneShadowTap, oneShadowTap_ ? 1 : 0);
         api.UniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, lightView_.viewProjection().data());
         // Two and a half texels off the surface: past the depth stored for the surface itself,
         // also where the light only grazes it.
         api.Uniform1f(lit_.normalOffset, lightView_.texelSize() * 2.5f);
     }
-    drawRuns(false, kLitInstanceVec4s);
+    drawRuns();
 
     // See-through things last, blended, without hiding each other.
     batch_->clear();

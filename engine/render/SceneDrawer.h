@@ -34,14 +34,18 @@ namespace engine::gl {
 // Each frame: prepare() gathers the solids, puts them in drawing order and draws the shadow
 // map (into a framebuffer of its own, so before the frame's target is bound); draw() then
 // draws the view into the bound target. Opaque solids are drawn grouped by mesh, one
-// instanced draw a mesh; see-through ones after them, in the renderers' order. The lists
-// are kept from frame to frame: a steady scene draws without allocating.
+// instanced draw a mesh; see-through ones after them, in the renderers' order; the shadow
+// map's casters in one draw. Round bodies are drawn with as many sides as their size on the
+// screen (and in the shadow map) needs. The lists are kept from frame to frame: a steady
+// scene draws without allocating.
 class SceneDrawer {
 public:
     SceneDrawer() : instances_(kLitInstanceVec4s) {}
     bool init(std::string& error);
-    // `viewSide`: the longer side of the 3D view in pixels, which sets the map's texels.
-    void prepare(const RenderSystem& renderers, const Camera& camera, int viewSide);
+    // `viewSide`: the longer side of the 3D view in pixels, which sets the map's texels and
+    // how finely round bodies are drawn; `pixelsPerPoint`: how many of them make a point of
+    // the screen, which sets how much shadow edges are softened.
+    void prepare(const RenderSystem& renderers, const Camera& camera, int viewSide, float pixelsPerPoint = 1.0f);
     void draw(const RenderSystem& renderers, const Camera& camera);
     // Releases GPU copies of meshes that were not drawn this frame.
     void endFrame() { meshes_.endFrame(); }
@@ -50,6 +54,8 @@ private:
     // A mesh drawn lit (or unlit) with its world transform.
     struct Solid {
         std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Mesh> drawn; // the mesh, or a coarser copy of a round one for its size on the screen
+        float radius = 0.0f;         // of its round outline, world units
         std::array<float, kLitInstanceVec4s * 4> instance; // what the lit program reads per copy
         bool opaque = true;
         bool receives = false; // lit, and in the view of the camera drawn
@@ -59,18 +65,20 @@ private:
         std::uint32_t solid; // the first, for its mesh
         std::uint32_t first;
         std::uint32_t count;
-        bool opaque;
     };
     void gather(const RenderSystem& renderers, const Frustum& view);
+    // `radius`: of the solid's round outline in world units (0 for none).
     void addSolid(const std::shared_ptr<Mesh>& mesh, const Matrix4& model, const std::array<float, 9>& normals,
-                  common::ColorRGBA color, bool unlit, bool seen);
+                  float radius, common::ColorRGBA color, bool unlit, bool seen);
     void addSkinned(const SkinnedMeshRenderer& r, bool seen);
     void addRope(const RopeRenderer& r, bool seen);
     // A rounded piece `thickness` across from `from` to `to`; a ball where the ends meet.
     void addLimb(common::Vec3 from, common::Vec3 to, float thickness, const Renderer& r, bool seen);
+    // Pixels on the screen a world unit spans at `at`.
+    float pixelsPerUnit(common::Vec3 at) const;
     void arrange();
     bool drawShadowMap(int viewSide);
-    void drawRuns(bool shadowPass, int vec4s);
+    void drawRuns();
     void addLine(const LineRenderer& r, common::Vec3 eye);
     void addTrail(const TrailRenderer& r, common::Vec3 eye);
     void addParticles(const ParticleSystem& r, common::Vec3 right, common::Vec3 up);
@@ -82,6 +90,10 @@ private:
     LightView lightView_;
     InstanceBuffer instances_;
     std::unique_ptr<ColorBatch> batch_;
+    // The shadow map's casters, moved into the world on the CPU and drawn in one call: a
+    // software rasterizer runs each copy of an instanced draw as a draw of its own, and the
+    // few hundred small limbs of a crowd cost it more as draws than as triangles.
+    std::unique_ptr<ColorBatch> casters_;
     std::shared_ptr<Mesh> sphere_, cylinder_;
 
     std::vector<Solid> solids_;
@@ -90,7 +102,11 @@ private:
     std::vector<Run> runs_;
     std::vector<SkinnedMeshRenderer::Segment> segments_;
     common::Vec3 towardLight_;
+    common::Vec3 eye_, eyeForward_;
+    float nearClip_ = 0.0f;
+    float pixelsPerUnitAtOne_ = 0.0f; // at a depth of one world unit
     bool shadowed_ = false;
+    bool oneShadowTap_ = false;
 };
 
 } // namespace engine::gl

@@ -108,6 +108,12 @@ int Window::drawableHeight() const {
     return h;
 }
 
+float Window::pixelsPerPoint() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(handles_->window, &w, &h);
+    return w > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(w) : 1.0f;
+}
+
 void Window::swap() { SDL_GL_SwapWindow(handles_->window); }
 
 FrameRenderer::ProcLoader Window::loader() { return loadProc; }

@@ -29,6 +29,9 @@ public:
     // The size of the drawing area in pixels.
     int drawableWidth() const;
     int drawableHeight() const;
+    // Drawing-area pixels to one of the window's points (2 on a phone that draws two pixels
+    // where a page has one).
+    float pixelsPerPoint() const;
     // Shows what was drawn into the window's framebuffer.
     void swap();
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 
 namespace {
 
@@ -209,6 +210,31 @@ TEST_F(HeadlessRender, ARopeIsDrawnAsACordThroughItsPoints) {
         const auto [x, py] = toImage(cam->worldToScreenPoint({0, y, 0}), 270, 480);
         EXPECT_EQ(img.at(x, py), kRed) << "at height " << y;
         EXPECT_EQ(img.at(x + 12, py), kSky) << "beside it, at height " << y;
+    }
+}
+
+TEST_F(HeadlessRender, RoundBodiesKeepTheirOutlineRoundAtTheSizeTheyAreDrawn) {
+    // A ball of radius 1 at 5, 40 and 80 in front of the camera: the far ones are drawn with
+    // fewer faces, none of them visibly short of a disc (with three times the half pixel of
+    // straying allowed, the one at 80 covers 95% of it).
+    testing_support::loadScene(rt, R"({"nodes": [
+      {"name": "Cam", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0.2, 0.4, 0.8, 1]}]},
+      {"name": "Ball", "scale": [2, 2, 2], "components": [{"type": "MeshHolder", "mesh": "sphere"},
+        {"type": "MeshRenderer", "material": {"color": [1, 0, 0, 1], "unlit": true}}]}
+    ]})");
+    engine::Node* ball = rt.scene()->find("Ball");
+    for (const float distance : {5.0f, 40.0f, 80.0f}) {
+        ball->setPosition({0, 0, distance - 5.0f});
+        testing_support::frame(rt);
+        const PngImage img = shoot(540, 960);
+        int red = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) red += img.at(x, y) == kRed ? 1 : 0;
+        // The outline of a ball seen from `distance`: half the 960 pixels span tan(30 degrees).
+        const float pixels = 480.0f / std::tan(0.5236f) * std::tan(std::asin(1.0f / distance));
+        const float disc = 3.14159265f * pixels * pixels;
+        EXPECT_GT(static_cast<float>(red) / disc, 0.97f) << "at " << distance;
+        EXPECT_LT(static_cast<float>(red) / disc, 1.01f) << "at " << distance;
     }
 }
 

@@ -30,9 +30,9 @@ inline engine::FrameRenderer& offscreenRenderer() {
 
 // Draws `scene` at w x h, writes the frame as a screenshot into `scratch` and reads it back:
 // the pixels a player's screenshot would hold.
-inline PngImage shoot(engine::Scene& scene, int w, int h, const ScratchDir& scratch) {
+inline PngImage shoot(engine::Scene& scene, int w, int h, const ScratchDir& scratch, float pixelsPerPoint = 1.0f) {
     auto& renderer = offscreenRenderer();
-    renderer.render(scene, w, h);
+    renderer.render(scene, w, h, pixelsPerPoint);
     const auto path = scratch / "shot.png";
     std::string error;
     EXPECT_TRUE(renderer.writeScreenshot(path.string(), error)) << error;

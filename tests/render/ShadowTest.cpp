@@ -56,12 +56,14 @@ float brightness(Pixel p) { return (p.r + p.g + p.b) / 3.0f; }
 
 class Shadows : public ::testing::Test {
 protected:
-    PngImage shoot() { return testing_support::shoot(*rt.scene(), kWidth, kHeight, scratch); }
-    // The image pixel of a world point; the point must be in view.
-    std::pair<int, int> pixelOf(Vec3 world) {
+    PngImage shoot(int width = kWidth, int height = kHeight, float pixelsPerPoint = 1.0f) {
+        return testing_support::shoot(*rt.scene(), width, height, scratch, pixelsPerPoint);
+    }
+    // The pixel of a world point in an image of that size; the point must be in view.
+    std::pair<int, int> pixelOf(Vec3 world, int width = kWidth, int height = kHeight) {
         const Vec3 s = engine::Camera::main(*rt.scene())->worldToScreenPoint(world);
-        const int x = static_cast<int>(s.x * kWidth / 1080.0f), y = static_cast<int>(kHeight - s.y * kHeight / 1920.0f);
-        EXPECT_TRUE(s.z > 0 && x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "out of view: " << x << "," << y;
+        const int x = static_cast<int>(s.x * width / 1080.0f), y = static_cast<int>(height - s.y * height / 1920.0f);
+        EXPECT_TRUE(s.z > 0 && x >= 0 && x < width && y >= 0 && y < height) << "out of view: " << x << "," << y;
         return {x, y};
     }
     engine::Runtime rt;
@@ -127,6 +129,32 @@ TEST_F(Shadows, LitSurfacesDoNotShadowThemselves) {
     EXPECT_EQ(lighter, 0);
     EXPECT_GT(darker, 300) << "the box's shadow";
     EXPECT_LT(darker, kWidth * kHeight / 25) << "more than the box's shadow is dark";
+}
+
+TEST_F(Shadows, EdgesAreSoftenedLessWherePixelsAreFiner) {
+    // The box's shadow from straight above: between the full shadow and the bare floor lies
+    // its soft edge, about two texels wide, and one where two pixels make a point (a texel
+    // of this map is about a pixel).
+    testing_support::loadScene(rt, roomScene(lightNode({0, -1, 0}, true)));
+    testing_support::frame(rt);
+    constexpr int w = 540, h = 960;
+    const auto [sx, sy] = pixelOf(shadowCentre({0, -1, 0}), w, h);
+    const auto [bx, by] = pixelOf(shadowCentre({0, -1, 0}) + Vec3{2.5f, 0, 0}, w, h);
+    // Along rows through the shadow, from beside it on the left to beside it on the right.
+    auto softPixels = [&](float pixelsPerPoint) {
+        const PngImage img = shoot(w, h, pixelsPerPoint);
+        const float dark = brightness(img.at(sx, sy)), bare = brightness(img.at(bx, by));
+        int soft = 0;
+        for (int y = sy - 4; y <= sy + 4; ++y)
+            for (int x = 2 * sx - bx; x <= bx; ++x) {
+                const float b = brightness(img.at(x, y));
+                soft += b > dark + 3.0f && b < bare - 3.0f;
+            }
+        return soft;
+    };
+    const int coarse = softPixels(1.0f), fine = softPixels(2.0f);
+    EXPECT_GT(fine, 0);
+    EXPECT_LT(fine, coarse);
 }
 
 } // namespace
