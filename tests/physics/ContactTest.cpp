@@ -148,6 +148,32 @@ TEST_F(PhysicsTest, AMeshTriggerIsHeardFromEitherSideAndByAListenerThatComesLate
     }
 }
 
+// A trigger on a body at rest sleeps with it; put where it meets something asleep too, by
+// its own layer or by the layer table, it is heard all the same.
+TEST_F(PhysicsTest, ATriggerAtRestOnABodyIsHeardOnceItsLayerMeetsTheZone) {
+    for (const bool byNode : {true, false}) {
+        SCOPED_TRACE(byNode ? "the trigger's node changes layer" : "the layer table changes");
+        rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
+        scene = rt.scene();
+        engine::physics::setLayerCollision(*scene, 0, 3, false);
+        engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
+        auto* heard = zone->addComponent<ContactRecorder>();
+        engine::Node* piece = scene->createNode("Piece");
+        engine::Node* shape = triggerZone(*scene, "PieceShape", {0, 0, 0}, {1, 1, 1});
+        shape->setParent(piece);
+        shape->setLayer(3);
+        piece->addComponent<RigidBody>()->setKinematic(true);
+        steps(4);
+        ASSERT_TRUE(heard->texts().empty());
+        if (byNode)
+            shape->setLayer(0);
+        else
+            engine::physics::setLayerCollision(*scene, 0, 3, true);
+        steps(2);
+        EXPECT_EQ(heard->texts(), (std::vector<std::string>{"enter PieceShape", "stay PieceShape", "stay PieceShape"}));
+    }
+}
+
 // Calls a function from its trigger-enter hook.
 class OnEnter : public engine::Component {
 public:
