@@ -109,11 +109,21 @@ const UISystem::CanvasParts& UISystem::partsOf(const Canvas& canvas) const {
 const std::vector<Graphic*>& UISystem::graphicsOf(const Canvas& canvas) const { return partsOf(canvas).graphics; }
 
 const std::vector<Canvas*>& UISystem::sortedCanvases() const {
-    // Sorting orders are plain fields that may change at any time: sorted afresh, in place
-    // (and without the sort's own buffer when already in order, as they nearly always are).
+    // Sorting orders are plain fields that may change at any time: the order is worked out
+    // again whenever a canvas or its sorting order differs from those it was worked out from.
+    const auto sortedFromNow = [&] {
+        if (sortedFrom_.size() != canvases_.size()) return false;
+        for (std::size_t i = 0; i < canvases_.size(); ++i)
+            if (sortedFrom_[i].first != canvases_[i] || sortedFrom_[i].second != canvases_[i]->sortingOrder)
+                return false;
+        return true;
+    };
+    if (sortedFromNow()) return sorted_;
+    sortedFrom_.clear();
+    for (Canvas* c : canvases_) sortedFrom_.emplace_back(c, c->sortingOrder);
     auto before = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
     sorted_.assign(canvases_.begin(), canvases_.end());
-    if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) std::stable_sort(sorted_.begin(), sorted_.end(), before);
+    std::stable_sort(sorted_.begin(), sorted_.end(), before);
     return sorted_;
 }
 
@@ -137,17 +147,50 @@ void UISystem::layout() {
     layoutStale_ = false;
 }
 
-Graphic* UISystem::raycast(Vec2 screen) const {
+Graphic* UISystem::raycast(Vec2 screen) const { return cast(screen, nullptr); }
+
+Graphic* UISystem::cast(Vec2 screen, std::vector<SeenGraphic>* seen) const {
     const auto& canvases = sortedCanvases();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         const auto& graphics = graphicsOf(**c);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            if (!(*g)->raycastTarget) continue;
-            const RectTransform* rt = (*g)->rectTransform();
-            if (rt && rt->containsScreenPoint(screen)) return *g;
+            const bool target = (*g)->raycastTarget;
+            const RectTransform* rt = target ? (*g)->rectTransform() : nullptr;
+            // The pose is read before its version: a change after the read moves the version.
+            const bool hit = rt && rt->containsScreenPoint(screen);
+            if (seen) seen->push_back({*g, (*g)->node().worldVersion(), target});
+            if (hit) return *g;
         }
     }
     return nullptr;
+}
+
+bool UISystem::lastLookHolds(Vec2 position) const {
+    // The live parts change only as components go live or stop: their version covers them.
+    if (!look_.done || position != look_.position || scene_.hierarchyVersion() != look_.hierarchy ||
+        layoutVersion_ != look_.layout ||
+        Component::liveStateVersion() != look_.liveStates || sortedCanvases() != look_.canvases)
+        return false;
+    // Graphics below the one hit were not looked at and cannot matter until one above changes.
+    for (const SeenGraphic& s : look_.seen)
+        if (s.graphic->raycastTarget != s.raycastTarget ||
+            (s.raycastTarget && s.graphic->node().worldVersion() != s.worldVersion))
+            return false;
+    return true;
+}
+
+Node* UISystem::handlerUnder(Vec2 position) {
+    if (lastLookHolds(position)) return look_.handler.get();
+    look_.seen.clear();
+    Graphic* hit = cast(position, &look_.seen);
+    look_.handler = Ref<Node>(hit ? handlerFor(hit->node()) : nullptr);
+    look_.done = true;
+    look_.position = position;
+    look_.hierarchy = scene_.hierarchyVersion();
+    look_.layout = layoutVersion_;
+    look_.liveStates = Component::liveStateVersion();
+    look_.canvases = sortedCanvases();
+    return look_.handler.get();
 }
 
 Node* UISystem::handlerFor(Node& element) {
@@ -186,9 +229,7 @@ void UISystem::routePointer() {
         deliver(next, [](Component& c, const PointerEvent& ev) { c.onPointerEnter(ev); }, e);
     };
 
-    Node* under = nullptr;
-    if (pointerKnown_)
-        if (Graphic* hit = raycast(position)) under = handlerFor(hit->node());
+    Node* under = pointerKnown_ ? handlerUnder(position) : nullptr;
     hoverTo(under);
 
     if (input.pressed()) {
