@@ -139,7 +139,7 @@ void UISystem::layout() {
     // Placing a canvas over the screen may resize it, which the check before cannot know of.
     bool needed = anyRectMoved();
     for (Canvas* c : sortedCanvases()) {
-        c->placeOverScreen();
+        if (layoutStale_ || c->movedSincePlaced()) c->placeOverScreen();
         needed = needed || layoutStale_;
         if (needed)
             for (RectTransform* rt : partsOf(*c).rects) rt->applyLayout();
