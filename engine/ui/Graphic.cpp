@@ -46,6 +46,7 @@ void Graphic::onPopulateMesh(VertexList& vh) {
 void Graphic::rebuildIfDirty() {
     if (!dirty_ || !isLive()) return;
     dirty_ = false;
+    if (onUpdateMesh(mesh_)) return;
     mesh_.clear();
     onPopulateMesh(mesh_);
 }
