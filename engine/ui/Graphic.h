@@ -40,7 +40,10 @@ public:
     // otherwise they are built anew. The default builds anew.
     virtual bool onUpdateMesh(VertexList&) { return false; }
     // Rebuilds the vertices now when they are dirty and the graphic is live.
-    void rebuildIfDirty();
+    void rebuildIfDirty() {
+        // Asked of every graphic twice a frame; nearly all are clean.
+        if (dirty_) rebuild();
+    }
     // The vertices as last built.
     const VertexList& mesh() const { return mesh_; }
 
@@ -60,6 +63,8 @@ protected:
     common::ColorRGBA color_;
 
 private:
+    void rebuild();
+
     VertexList mesh_;
     bool dirty_ = true;
 };

@@ -119,12 +119,18 @@ const std::vector<Canvas*>& UISystem::sortedCanvases() const {
         return true;
     };
     if (sortedFromNow()) return sorted_;
+    ++sortVersion_;
     sortedFrom_.clear();
     for (Canvas* c : canvases_) sortedFrom_.emplace_back(c, c->sortingOrder);
     auto before = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
     sorted_.assign(canvases_.begin(), canvases_.end());
     std::stable_sort(sorted_.begin(), sorted_.end(), before);
     return sorted_;
+}
+
+std::uint64_t UISystem::canvasOrderVersion() const {
+    sortedCanvases();
+    return sortVersion_;
 }
 
 bool UISystem::anyRectMoved() const {
@@ -169,7 +175,7 @@ bool UISystem::lastLookHolds(Vec2 position) const {
     // The live parts change only as components go live or stop: their version covers them.
     if (!look_.done || position != look_.position || scene_.hierarchyVersion() != look_.hierarchy ||
         layoutVersion_ != look_.layout ||
-        Component::liveStateVersion() != look_.liveStates || sortedCanvases() != look_.canvases)
+        Component::liveStateVersion() != look_.liveStates || canvasOrderVersion() != look_.canvasOrder)
         return false;
     // Graphics below the one hit were not looked at and cannot matter until one above changes.
     for (const SeenGraphic& s : look_.seen)
@@ -189,7 +195,7 @@ Node* UISystem::handlerUnder(Vec2 position) {
     look_.hierarchy = scene_.hierarchyVersion();
     look_.layout = layoutVersion_;
     look_.liveStates = Component::liveStateVersion();
-    look_.canvases = sortedCanvases();
+    look_.canvasOrder = canvasOrderVersion();
     return look_.handler.get();
 }
 

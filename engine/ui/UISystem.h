@@ -86,6 +86,7 @@ private:
     const CanvasParts& partsOf(const Canvas& canvas) const;
     void refreshParts() const;
     const std::vector<Canvas*>& sortedCanvases() const;
+    std::uint64_t canvasOrderVersion() const;
     bool anyRectMoved() const;
 
     // A graphic that a look for the pointer's element passed over, as it was then.
@@ -105,6 +106,8 @@ private:
     mutable std::vector<Canvas*> sorted_;
     // The canvases and their sorting orders that sorted_ was worked out from.
     mutable std::vector<std::pair<Canvas*, std::int32_t>> sortedFrom_;
+    // Changes whenever sorted_ is worked out anew.
+    mutable std::uint64_t sortVersion_ = 0;
     std::vector<Graphic*> graphics_;
     mutable std::vector<CanvasParts> parts_;
     // The scene's hierarchy version and our own parts version the parts were found at.
@@ -120,7 +123,7 @@ private:
         std::uint64_t hierarchy = 0;
         std::uint64_t layout = 0;
         std::uint64_t liveStates = 0;
-        std::vector<Canvas*> canvases;
+        std::uint64_t canvasOrder = 0;
         std::vector<SeenGraphic> seen;
         Ref<Node> handler;
     };
