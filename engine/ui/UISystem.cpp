@@ -22,21 +22,28 @@ void removeFrom(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Layout parts and plain pictures take no part in pointer handling; anything else does.
-bool classHandlesPointer(const Component& c) {
-    if (dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c)) return false;
-    if (dynamic_cast<const Graphic*>(&c)) return dynamic_cast<const PointerDragHandler*>(&c) != nullptr;
-    return true;
+struct PointerTraits {
+    // Takes the pointer hooks: layout parts and plain pictures do not, anything else does.
+    bool handles;
+    // Follows a held press (a PointerDragHandler).
+    bool drags;
+};
+
+PointerTraits pointerTraitsOfClass(const Component& c) {
+    const bool drags = dynamic_cast<const PointerDragHandler*>(&c) != nullptr;
+    if (dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c)) return {false, drags};
+    if (dynamic_cast<const Graphic*>(&c)) return {drags, drags};
+    return {true, drags};
 }
 
-// The answer depends on the class only: worked out once for each class met. A scene has a
+// The answers depend on the class only: worked out once for each class met. A scene has a
 // handful of classes under its pointer, so a short list is the quickest lookup.
-bool handlesPointer(const Component& c) {
-    static std::vector<std::pair<const std::type_info*, bool>> known;
+PointerTraits pointerTraitsOf(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, PointerTraits>> known;
     const std::type_info& type = typeid(c);
-    for (const auto& [t, handles] : known)
-        if (*t == type) return handles;
-    known.emplace_back(&type, classHandlesPointer(c));
+    for (const auto& [t, traits] : known)
+        if (*t == type) return traits;
+    known.emplace_back(&type, pointerTraitsOfClass(c));
     return known.back().second;
 }
 
@@ -202,19 +209,25 @@ Node* UISystem::handlerUnder(Vec2 position) {
 Node* UISystem::handlerFor(Node& element) {
     for (Node* n = &element; n; n = n->parent())
         for (const auto& c : n->components())
-            if (!c->isDestroyed() && c->isLive() && handlesPointer(*c)) return n;
+            if (!c->isDestroyed() && c->isLive() && pointerTraitsOf(*c).handles) return n;
     return nullptr;
 }
 
 template <class Hook>
 void UISystem::deliver(Node* handler, Hook hook, const PointerEvent& e) {
     if (!handler) return;
-    // A hook may add, remove or destroy components; the list of receivers is fixed first.
+    // A hook may add, remove or destroy components; the list of receivers is fixed first, in
+    // a buffer kept from call to call (taken while in use, should a hook route the pointer).
+    std::vector<Component*> receivers = std::exchange(receivers_, {});
+    receivers.clear();
+    for (const auto& c : handler->components())
+        if (!c->isDestroyed()) receivers.push_back(c.get());
     const Ref<Node> guard(handler);
-    for (Component* c : handler->getComponents<Component>()) {
-        if (!guard) return;
+    for (Component* c : receivers) {
+        if (!guard) break;
         if (c->receivesHooks()) hook(*c, e);
     }
+    receivers_ = std::move(receivers);
 }
 
 void UISystem::routePointer() {
@@ -245,7 +258,7 @@ void UISystem::routePointer() {
     }
     if (input.pressed() || input.held())
         deliver(pressed_.get(), [](Component& c, const PointerEvent& ev) {
-            if (auto* drag = dynamic_cast<PointerDragHandler*>(&c)) drag->onPointerDrag(ev);
+            if (pointerTraitsOf(c).drags) dynamic_cast<PointerDragHandler&>(c).onPointerDrag(ev);
         }, e);
     if (input.released()) {
         Node* pressTarget = pressed_.get();

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Canvas;
+class Component;
 class Graphic;
 class Node;
 class RectTransform;
@@ -128,6 +129,7 @@ private:
         Ref<Node> handler;
     };
     PointerLook look_;
+    std::vector<Component*> receivers_;
     Ref<Node> pressed_;
     Ref<Node> hovered_;
     bool pointerKnown_ = false;
