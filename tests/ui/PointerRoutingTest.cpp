@@ -207,18 +207,22 @@ TEST(PointerOverAChangingUI, AStillPointerFollowsWhatComesUnderIt) {
          [](Scene& s) { s.find("Over")->getComponent<engine::Canvas>()->sortingOrder = 1; },
          {"Front:exit", "Cover:enter"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::Runtime rt;
-        Scene& scene = testing_support::loadScene(rt, kScene);
-        if (c.before) c.before(scene);
-        testing_support::frame(rt);
-        // A mouse resting there: the pointer is known without a press.
-        testing_support::frameWith(rt, [&](engine::Input& in) { in.pointerMove(c.pointer); });
-        testing_support::frame(rt);
-        journal.clear();
-        c.change(scene);
-        testing_support::frame(rt);
-        EXPECT_EQ(journal, c.expected);
-    }
+    // A mouse resting there (the pointer is known without a press), or a finger held still.
+    for (const bool held : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (held ? ", held" : ", hovering"));
+            engine::Runtime rt;
+            Scene& scene = testing_support::loadScene(rt, kScene);
+            if (c.before) c.before(scene);
+            testing_support::frame(rt);
+            testing_support::frameWith(rt, [&](engine::Input& in) {
+                if (held) in.pointerDown(c.pointer);
+                else in.pointerMove(c.pointer);
+            });
+            testing_support::frame(rt);
+            journal.clear();
+            c.change(scene);
+            testing_support::frame(rt);
+            EXPECT_EQ(journal, c.expected);
+        }
 }
