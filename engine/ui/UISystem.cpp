@@ -86,7 +86,11 @@ void UISystem::afterFrame(float) {
 std::vector<Canvas*> UISystem::canvasesInOrder() const { return sortedCanvases(); }
 
 void UISystem::refreshParts() const {
-    if (partsHierarchy_ == scene_.hierarchyVersion() && partsFoundAt_ == partsVersion_) return;
+    // Asked a few times a frame; the walk is rare.
+    if (partsHierarchy_ != scene_.hierarchyVersion() || partsFoundAt_ != partsVersion_) findParts();
+}
+
+void UISystem::findParts() const {
     partsHierarchy_ = scene_.hierarchyVersion();
     partsFoundAt_ = partsVersion_;
     parts_.resize(canvases_.size());

@@ -86,6 +86,7 @@ private:
     };
     const CanvasParts& partsOf(const Canvas& canvas) const;
     void refreshParts() const;
+    void findParts() const;
     const std::vector<Canvas*>& sortedCanvases() const;
     std::uint64_t canvasOrderVersion() const;
     bool anyRectMoved() const;
