@@ -225,9 +225,21 @@ float cos(float x) {
     }
 }
 
+// sin and cos of one reduction: to the bit what each of them gives on its own.
 void sincos(float x, float& s, float& c) {
-    s = sin(x);
-    c = cos(x);
+    if (isNaN(x) || isInf(x)) {
+        s = c = kNaN;
+        return;
+    }
+    const Reduced a = reduce(x);
+    const double sr = sinKernel(a.r), cr = cosKernel(a.r);
+    switch (a.q) {
+    case 0: s = static_cast<float>(sr); c = static_cast<float>(cr); break;
+    case 1: s = static_cast<float>(cr); c = static_cast<float>(-sr); break;
+    case 2: s = static_cast<float>(-sr); c = static_cast<float>(-cr); break;
+    default: s = static_cast<float>(-cr); c = static_cast<float>(sr); break;
+    }
+    if (x == 0.0f) s = x; // the series would lose the sign of -0
 }
 
 float tan(float x) {
