@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
 using common::Quat;
+using common::Vec3;
 
 namespace {
 
@@ -98,11 +100,14 @@ Animator::Clip Animator::chooseClip() const {
     return kIdle;
 }
 
-bool Animator::drivenByPhysics(Bone& bone) const {
+bool Animator::drivenByPhysics(Bone& bone, const Node& node) const {
     // The first live body on the node, as a lookup would find it: a body added later comes
     // after the one kept.
-    if (!bone.body) bone.body = Ref<RigidBody>(bone.node->getComponent<RigidBody>());
-    const RigidBody* rb = bone.body.get();
+    RigidBody* rb = bone.body.get();
+    if (!rb) {
+        rb = node.getComponent<RigidBody>();
+        bone.body = Ref<RigidBody>(rb);
+    }
     return rb && rb->isLive() && !rb->isKinematic();
 }
 
@@ -120,8 +125,8 @@ void Animator::onPhysicsStep() {
     const float wave = clipWave();
     for (Bone& b : bones_) {
         Node* n = b.node.get();
-        if (!n || drivenByPhysics(b)) continue;
-        const Quat target = b.rest * clipOffset(b.name, wave);
+        if (!n || drivenByPhysics(b, *n)) continue;
+        const Quat& target = targetOf(b, wave);
         const Quat pose = blend >= 1.0f ? target : Quat::nlerp(b.blendFrom, target, blend);
         // A bone held still (no wave in this clip) is not written again: its world pose, and
         // what the physics worked out from it, stay as they are.
@@ -130,6 +135,17 @@ void Animator::onPhysicsStep() {
         b.written = pose;
         b.writtenVersion = n->transformVersion();
     }
+}
+
+const Quat& Animator::targetOf(Bone& bone, float wave) const {
+    const Vec3 turn = clipTurn(bone.name, wave);
+    // Compared bit for bit: the same angles give the same pose to the last bit.
+    if (!bone.targetKnown || std::memcmp(&turn, &bone.turn, sizeof turn) != 0) {
+        bone.turn = turn;
+        bone.target = bone.rest * Quat::euler(turn);
+        bone.targetKnown = true;
+    }
+    return bone.target;
 }
 
 float Animator::clipWave() const {
@@ -146,16 +162,8 @@ float Animator::clipWave() const {
 }
 
 // Each clip turns bones about their local axes (degrees): x swings a limb forward and back,
-// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step. Fixed turns
-// are worked out once.
-Quat Animator::clipOffset(BoneName bone, float s) const {
-    static const Quat kRunSpine = Quat::euler(10.0f, 0.0f, 0.0f);
-    static const Quat kRunLowerArm = Quat::euler(-40.0f, 0.0f, 0.0f);
-    static const Quat kJumpUpperLeg = Quat::euler(-40.0f, 0.0f, 0.0f);
-    static const Quat kJumpLowerLeg = Quat::euler(60.0f, 0.0f, 0.0f);
-    static const Quat kJumpUpperArm = Quat::euler(-150.0f, 0.0f, 0.0f);
-    static const Quat kClimbLowerArm = Quat::euler(-20.0f, 0.0f, 0.0f);
-    static const Quat kClimbLowerLeg = Quat::euler(45.0f, 0.0f, 0.0f);
+// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step.
+Vec3 Animator::clipTurn(BoneName bone, float s) const {
     const float t = clipTime_;
     const float side = isLeft(bone) ? 1.0f : -1.0f;
     const bool upperLeg = bone == kUpperLegL || bone == kUpperLegR;
@@ -165,42 +173,42 @@ Quat Animator::clipOffset(BoneName bone, float s) const {
 
     switch (clip_) {
     case kRun: {
-        if (bone == kSpine) return kRunSpine;
-        if (upperLeg) return Quat::euler(-35.0f * s * side, 0.0f, 0.0f);
-        if (lowerLeg) return Quat::euler(20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f);
-        if (upperArm) return Quat::euler(30.0f * s * side, 0.0f, 0.0f);
-        if (lowerArm) return kRunLowerArm;
+        if (bone == kSpine) return {10.0f, 0.0f, 0.0f};
+        if (upperLeg) return {-35.0f * s * side, 0.0f, 0.0f};
+        if (lowerLeg) return {20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f};
+        if (upperArm) return {30.0f * s * side, 0.0f, 0.0f};
+        if (lowerArm) return {-40.0f, 0.0f, 0.0f};
         break;
     }
     case kJump:
-        if (upperLeg) return kJumpUpperLeg;
-        if (lowerLeg) return kJumpLowerLeg;
-        if (upperArm) return kJumpUpperArm;
+        if (upperLeg) return {-40.0f, 0.0f, 0.0f};
+        if (lowerLeg) return {60.0f, 0.0f, 0.0f};
+        if (upperArm) return {-150.0f, 0.0f, 0.0f};
         break;
     case kClimb: {
-        if (upperArm) return Quat::euler(-160.0f + 20.0f * s * side, 0.0f, 0.0f);
-        if (lowerArm) return kClimbLowerArm;
-        if (upperLeg) return Quat::euler(-30.0f - 25.0f * s * side, 0.0f, 0.0f);
-        if (lowerLeg) return kClimbLowerLeg;
+        if (upperArm) return {-160.0f + 20.0f * s * side, 0.0f, 0.0f};
+        if (lowerArm) return {-20.0f, 0.0f, 0.0f};
+        if (upperLeg) return {-30.0f - 25.0f * s * side, 0.0f, 0.0f};
+        if (lowerLeg) return {45.0f, 0.0f, 0.0f};
         break;
     }
     case kThrow: {
         // Wind up behind the shoulder, then swing through and hold the follow-through.
         const float windUp = smooth01(t / 0.3f);
         const float swing = smooth01((t - 0.3f) / 0.25f);
-        if (bone == kUpperArmR) return Quat::euler(-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f);
-        if (bone == kLowerArmR) return Quat::euler(-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f);
-        if (bone == kSpine) return Quat::euler(-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f);
+        if (bone == kUpperArmR) return {-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f};
+        if (bone == kLowerArmR) return {-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f};
+        if (bone == kSpine) return {-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f};
         break;
     }
     case kIdle: {
-        if (bone == kSpine) return Quat::euler(2.0f * s, 0.0f, 0.0f);
-        if (bone == kHead) return Quat::euler(-2.0f * s, 0.0f, 0.0f);
-        if (upperArm) return Quat::euler(0.0f, 0.0f, side * (4.0f + 2.0f * s));
+        if (bone == kSpine) return {2.0f * s, 0.0f, 0.0f};
+        if (bone == kHead) return {-2.0f * s, 0.0f, 0.0f};
+        if (upperArm) return {0.0f, 0.0f, side * (4.0f + 2.0f * s)};
         break;
     }
     }
-    return Quat::identity();
+    return {}; // no turn: Quat::euler of zeros is the identity, to the bit
 }
 
 namespace {

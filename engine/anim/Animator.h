@@ -58,6 +58,11 @@ private:
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
         common::Quat blendFrom; // pose when the current clip started
+        // The clip's turn last asked for (degrees) and the pose it gives, rest turned by it:
+        // a turn of the same angles, as most bones hold most of the time, needs neither again.
+        common::Vec3 turn;
+        common::Quat target;
+        bool targetKnown = false;
         // The pose last written and the node's transform version right after: the same pose
         // again on an untouched node needs no write.
         common::Quat written;
@@ -66,8 +71,9 @@ private:
     void findBones();
     Clip chooseClip() const;
     float clipWave() const;
-    common::Quat clipOffset(BoneName bone, float wave) const;
-    bool drivenByPhysics(Bone& bone) const;
+    common::Vec3 clipTurn(BoneName bone, float wave) const;
+    const common::Quat& targetOf(Bone& bone, float wave) const;
+    bool drivenByPhysics(Bone& bone, const Node& node) const;
 
     float speed_ = 1.0f;
     // The parameters that choose the clip ("isRun", "isJump", "isClimb", "isThrow") are
