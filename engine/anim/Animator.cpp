@@ -123,29 +123,30 @@ void Animator::onPhysicsStep() {
     clipTime_ += Time::kFixedStep * std::max(speed_, 0.0f);
     const float blend = smooth01(clipTime_ / kBlendSeconds);
     const float wave = clipWave();
-    for (Bone& b : bones_) {
-        Node* n = b.node.get();
-        if (!n || drivenByPhysics(b, *n)) continue;
-        const Quat& target = targetOf(b, wave);
-        const Quat pose = blend >= 1.0f ? target : Quat::nlerp(b.blendFrom, target, blend);
-        // A bone held still (no wave in this clip) is not written again: its world pose, and
-        // what the physics worked out from it, stay as they are.
-        if (pose == b.written && n->transformVersion() == b.writtenVersion) continue;
-        n->setLocalRotation(pose);
-        b.written = pose;
-        b.writtenVersion = n->transformVersion();
-    }
+    for (Bone& b : bones_)
+        if (Node* n = b.node.get()) poseBone(b, *n, clipTurn(b.name, wave), blend);
 }
 
-const Quat& Animator::targetOf(Bone& bone, float wave) const {
-    const Vec3 turn = clipTurn(bone.name, wave);
+void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
     // Compared bit for bit: the same angles give the same pose to the last bit.
-    if (!bone.targetKnown || std::memcmp(&turn, &bone.turn, sizeof turn) != 0) {
-        bone.turn = turn;
-        bone.target = bone.rest * Quat::euler(turn);
-        bone.targetKnown = true;
+    const bool sameTurn = b.targetKnown && std::memcmp(&turn, &b.turn, sizeof turn) == 0;
+    if (b.held && sameTurn && blend >= 1.0f && n.transformVersion() == b.writtenVersion) return;
+    b.held = false;
+    if (drivenByPhysics(b, n)) return;
+    if (!sameTurn) {
+        b.turn = turn;
+        b.target = b.rest * Quat::euler(turn);
+        b.targetKnown = true;
     }
-    return bone.target;
+    const Quat pose = blend >= 1.0f ? b.target : Quat::nlerp(b.blendFrom, b.target, blend);
+    // A bone held still (no wave in this clip) is not written again: its world pose, and
+    // what the physics worked out from it, stay as they are.
+    if (pose != b.written || n.transformVersion() != b.writtenVersion) {
+        n.setLocalRotation(pose);
+        b.written = pose;
+        b.writtenVersion = n.transformVersion();
+    }
+    b.held = blend >= 1.0f && pose == b.written; // not for a NaN, which is written every step
 }
 
 float Animator::clipWave() const {

@@ -58,7 +58,7 @@ private:
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
         common::Quat blendFrom; // pose when the current clip started
-        // The clip's turn last asked for (degrees) and the pose it gives, rest turned by it:
+        // The clip's turn last worked out (degrees) and the pose it gives, rest turned by it:
         // a turn of the same angles, as most bones hold most of the time, needs neither again.
         common::Vec3 turn;
         common::Quat target;
@@ -67,12 +67,15 @@ private:
         // again on an untouched node needs no write.
         common::Quat written;
         std::uint32_t writtenVersion = ~std::uint32_t{0};
+        // The node held the target, fully blended, after the last step: the same turn again on
+        // an untouched node needs nothing, whoever drives the bone now.
+        bool held = false;
     };
     void findBones();
     Clip chooseClip() const;
     float clipWave() const;
     common::Vec3 clipTurn(BoneName bone, float wave) const;
-    const common::Quat& targetOf(Bone& bone, float wave) const;
+    void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
     bool drivenByPhysics(Bone& bone, const Node& node) const;
 
     float speed_ = 1.0f;
