@@ -259,6 +259,9 @@ float asin(float x) {
 }
 
 float acos(float x) {
+    // The physics asks this of every body it moves by hand, every step, and one at rest in
+    // that step gives exactly 1: the answer below to the bit, without the series.
+    if (x == 1.0f) return 0.0f;
     if (isNaN(x) || x > 1.0f || x < -1.0f) return kNaN;
     const double ax = x < 0 ? -static_cast<double>(x) : x;
     const double s = std::sqrt((1.0 - ax) * (1.0 + ax));
@@ -290,7 +293,17 @@ float exp(float x) {
     return static_cast<float>(expDouble(x));
 }
 
-float pow(float x, float y) {
+namespace {
+// The physics damps every body every step by pow(1 - damping, step): the same few pairs,
+// again and again. A small table per thread keeps the last answers by the bits of both
+// arguments. Every slot starts as pow(+0, +0) = 1, a true entry.
+struct PowMemo {
+    uint64_t key[16] = {};
+    float value[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+thread_local PowMemo powMemo;
+
+float powUncached(float x, float y) {
     if (y == 0.0f || x == 1.0f) return 1.0f;
     if (isNaN(x) || isNaN(y)) return kNaN;
     if (isInf(y)) {
@@ -313,6 +326,18 @@ float pow(float x, float y) {
     else if (t < -110.0) r = 0.0;
     else r = expDouble(t);
     return static_cast<float>(x < 0 && odd ? -r : r);
+}
+} // namespace
+
+float pow(float x, float y) {
+    const uint64_t key = (static_cast<uint64_t>(bitCast<uint32_t>(x)) << 32) | bitCast<uint32_t>(y);
+    const std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 60);
+    PowMemo& memo = powMemo;
+    if (memo.key[slot] == key) return memo.value[slot];
+    const float r = powUncached(x, y);
+    memo.key[slot] = key;
+    memo.value[slot] = r;
+    return r;
 }
 
 } // namespace common::exact
