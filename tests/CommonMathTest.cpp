@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <vector>
 
 using common::ColorBytes;
 using common::ColorRGBA;
@@ -53,12 +59,28 @@ TEST(Euler, IsToTheBitTheProductOfItsThreeTurns) {
     // single bit, for -0 and tiny angles as much as for plain ones.
     const Vec3 cases[] = {{0, 0, 0},  {-0.0f, 0, 0}, {0, -0.0f, 0}, {0, 0, -0.0f}, {37.5f, 0, 0},
                           {-12, 0, 0}, {0, 200, 0},  {0, 0, -75},   {10, -20, 30}, {1e-30f, 0, 0}};
-    for (Vec3 d : cases) {
+    std::vector<Vec3> all(std::begin(cases), std::end(cases));
+    // Turns about one axis alone, built without the products: every sign of sine and cosine,
+    // angles so small or so large that the half angle rounds to zero or lands far out.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::vector<float> angles{1e-45f, -1e-45f, 1e-40f, 3e38f, -3e38f, 180.0f, -360.0f, 720.0f};
+    for (int i = 0; i < 3000; ++i) angles.push_back(angle(random));
+    for (int i = 0; i < 3000; ++i) angles.push_back(std::bit_cast<float>(bits(random)));
+    for (float a : angles) all.insert(all.end(), {{a, 0, 0}, {0, a, 0}, {0, 0, a}, {a, -0.0f, 0}, {a, 0, a}});
+    long long misses = 0;
+    for (Vec3 d : all) {
         const Quat q = Quat::euler(d);
         const Quat want = Quat::angleAxis(d.y, Vec3::up()) * Quat::angleAxis(d.x, Vec3::right()) *
                           Quat::angleAxis(d.z, Vec3::forward());
-        EXPECT_EQ(std::memcmp(&q, &want, sizeof q), 0) << d.x << " " << d.y << " " << d.z;
+        // Bit for bit, and NaNs from infinite or NaN angles alike.
+        const bool same = std::memcmp(&q, &want, sizeof q) == 0 ||
+                          (std::isnan(q.w) && std::isnan(want.w) && std::isnan(q.x) == std::isnan(want.x));
+        misses += !same;
+        if (!same && misses < 5) ADD_FAILURE() << d.x << " " << d.y << " " << d.z;
     }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST(Euler, OrderIsZThenXThenY) {
