@@ -225,12 +225,10 @@ float cos(float x) {
     }
 }
 
-// sin and cos of one reduction: to the bit what each of them gives on its own.
-void sincos(float x, float& s, float& c) {
-    if (isNaN(x) || isInf(x)) {
-        s = c = kNaN;
-        return;
-    }
+namespace {
+// sin and cos of one reduction, x finite and not negative (nor -0): to the bit what each of
+// them gives on its own.
+void sincosOfMagnitude(float x, float& s, float& c) {
     const Reduced a = reduce(x);
     const double sr = sinKernel(a.r), cr = cosKernel(a.r);
     switch (a.q) {
@@ -239,7 +237,32 @@ void sincos(float x, float& s, float& c) {
     case 2: s = static_cast<float>(-sr); c = static_cast<float>(-cr); break;
     default: s = static_cast<float>(-cr); c = static_cast<float>(sr); break;
     }
-    if (x == 0.0f) s = x; // the series would lose the sign of -0
+}
+
+// Turns come in mirrored pairs, one after the other (a left limb and a right one, a bone and
+// its counter-swing): the sine and cosine of the last magnitude asked, kept per thread, serve
+// its negative too, sin being odd and cos even to the bit (the reduction and the series are
+// symmetric). It starts as the answer for +0.
+struct SincosMemo {
+    uint32_t magnitude = 0;
+    float s = 0.0f, c = 1.0f;
+};
+thread_local SincosMemo sincosMemo;
+} // namespace
+
+void sincos(float x, float& s, float& c) {
+    if (isNaN(x) || isInf(x)) {
+        s = c = kNaN;
+        return;
+    }
+    const uint32_t magnitude = bitCast<uint32_t>(x) & 0x7FFFFFFFu;
+    SincosMemo& memo = sincosMemo;
+    if (memo.magnitude != magnitude) {
+        sincosOfMagnitude(bitCast<float>(magnitude), memo.s, memo.c);
+        memo.magnitude = magnitude;
+    }
+    s = signBit(x) ? -memo.s : memo.s; // and sin(-0) = -0
+    c = memo.c;
 }
 
 float tan(float x) {

@@ -7,6 +7,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace common {
 
@@ -51,7 +52,12 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
 }
 
 namespace {
-bool isPlusZero(float v) { return v == 0.0f && !std::signbit(v); }
+// +0 alone has no bit set.
+bool isPlusZero(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits == 0;
+}
 
 // angleAxis about a unit axis, to the bit: the axis needs no normalising, and an angle of +0
 // gives sin +0 and cos 1, no turn at all, which needs neither.

@@ -106,11 +106,13 @@ TEST(ExactMath, SincosGivesTheBitsOfSinAndCos) {
     for (float x : argumentsIn(-1e38f, 1e38f)) xs.push_back(x);
     for (float x : {0.0f, -0.0f, kInf, -kInf, kNaN, std::numeric_limits<float>::denorm_min()}) xs.push_back(x);
     long long misses = 0;
-    for (float x : xs) {
-        float s = 0, c = 0;
-        exact::sincos(x, s, c);
-        misses += !sameFloat(s, exact::sin(x)) || !sameFloat(c, exact::cos(x));
-    }
+    // Each argument and then its negative, as mirrored turns ask them.
+    for (float x : xs)
+        for (float y : {x, -x}) {
+            float s = 0, c = 0;
+            exact::sincos(y, s, c);
+            misses += !sameFloat(s, exact::sin(y)) || !sameFloat(c, exact::cos(y));
+        }
     EXPECT_EQ(misses, 0);
 }
 
