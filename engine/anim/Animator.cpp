@@ -108,7 +108,7 @@ bool Animator::drivenByPhysics(Bone& bone, const Node& node) const {
         rb = node.getComponent<RigidBody>();
         bone.body = Ref<RigidBody>(rb);
     }
-    return rb && rb->isLive() && !rb->isKinematic();
+    return rb && !rb->isKinematic() && rb->isLive(); // a kinematic body, the cheaper test, first
 }
 
 void Animator::onPhysicsStep() {
