@@ -110,7 +110,14 @@ Reduced reduceLarge(float x) {
     return {r, q};
 }
 
-Reduced reduce(float x) { return (x < kLargeArgument && x > -kLargeArgument) ? reduceSmall(x) : reduceLarge(x); }
+// Below 0.78 in size, x * 2/pi rounds to k = 0 and the reduction gives back x itself, to the
+// bit: most of what the physics turns by in a step.
+constexpr float kUnreduced = 0.78f;
+
+Reduced reduce(float x) {
+    if (x < kUnreduced && x > -kUnreduced) return {x, 0};
+    return (x < kLargeArgument && x > -kLargeArgument) ? reduceSmall(x) : reduceLarge(x);
+}
 
 // Taylor series on |r| <= pi/4 (a little more after reduction), to r^17 and r^16: the
 // first term left out is below 1e-19.
