@@ -89,6 +89,15 @@ Quat Quat::euler(Vec3 d) {
     return qy * qx * qz;
 }
 
+bool Quat::keptByIdentity() const {
+    for (float part : {x, y, z, w}) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &part, sizeof bits);
+        if (bits == 0x80000000u || (bits & 0x7F800000u) == 0x7F800000u) return false; // -0, infinite, NaN
+    }
+    return true;
+}
+
 Quat Quat::nlerp(Quat a, Quat b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     // Take the short way round: q and -q are the same rotation.

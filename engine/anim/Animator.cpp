@@ -88,6 +88,8 @@ void Animator::findBones() {
         bone.name = static_cast<BoneName>(i);
         bone.node = Ref<Node>(n);
         bone.rest = bone.blendFrom = n->localRotation();
+        const Quat identity = Quat::identity();
+        bone.restIsIdentity = std::memcmp(&bone.rest, &identity, sizeof identity) == 0;
         bones_.push_back(bone);
     }
 }
@@ -135,7 +137,8 @@ void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
     if (drivenByPhysics(b, n)) return;
     if (!sameTurn) {
         b.turn = turn;
-        b.target = b.rest * Quat::euler(turn);
+        const Quat offset = Quat::euler(turn);
+        b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
         b.targetKnown = true;
     }
     const Quat pose = blend >= 1.0f ? b.target : Quat::nlerp(b.blendFrom, b.target, blend);
