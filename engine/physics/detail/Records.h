@@ -44,6 +44,9 @@ struct ColliderRecord {
     std::vector<const Node*> chain;
     BuiltShape built;
     ShapeKey key;
+    // The node's world scale, read again only when its world version moves.
+    common::Vec3 scale;
+    std::optional<std::uint32_t> scaleAt;
     int kind = 0;          // shapeKindOf(*collider)
     bool trigger = false;  // as built into the world
     int layer = 0;         // as built into the world

@@ -40,6 +40,9 @@ int shapeKindOf(const Collider& collider);
 // `kind`: shapeKindOf(collider). `dynamicOwner`: the collider belongs to a dynamic body (mesh
 // colliders then use hulls).
 ShapeKey shapeKeyOf(const Collider& collider, int kind, common::Vec3 worldScale, bool dynamicOwner);
+// shapeKeyOf(collider, key.kind, worldScale, dynamicOwner) == key, without making the key: every
+// collider is checked every step, and few ever change.
+bool shapeKeyHolds(const ShapeKey& key, const Collider& collider, common::Vec3 worldScale, bool dynamicOwner);
 
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;   // null: the collider has no usable shape

@@ -567,10 +567,14 @@ void World::refreshStructure() {
         }
         const Node& node = c.collider->node();
         const bool standalone = !c.owner || c.trigger;
-        const common::Vec3 scale = node.worldScale();
+        if (c.scaleAt != node.worldVersion()) {
+            c.scale = node.worldScale();
+            c.scaleAt = node.worldVersion();
+        }
+        const common::Vec3 scale = c.scale;
         const bool hadShape = c.hasShape();
         const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
-        if (!(shapeKeyOf(*c.collider, c.kind, scale, dynamicOwner) == c.key)) {
+        if (!shapeKeyHolds(c.key, *c.collider, scale, dynamicOwner)) {
             // The shape is about to be replaced: nothing may point at it meanwhile.
             if (standalone) {
                 removeStandalone(c);
