@@ -92,6 +92,8 @@ struct BodyRecord {
     // how many steps in a row it has not moved (after two it sleeps, see World::pushPoses).
     std::optional<std::uint32_t> pushedAt;
     int stillSteps = 0;
+    // A kinematic body pushed to another pose for the coming step (World::restKinematic).
+    bool moving = false;
     // A dynamic body: the Bullet pose and the parent's world version its node was last
     // written from; the same again would write the same local pose.
     btTransform pulledFrom;

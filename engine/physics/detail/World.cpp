@@ -413,6 +413,7 @@ void World::rebuildBody(BodyRecord& b) {
     rb.setInterpolationWorldTransform(bodyT);
     b.pushedAt.reset();
     b.stillSteps = 0;
+    b.moving = false;
     b.pulled = false;
     rb.updateInertiaTensor();
     const Collider* first = b.parts.empty() ? nullptr : b.parts[0]->collider;

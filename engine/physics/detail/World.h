@@ -142,6 +142,7 @@ private:
     std::uint64_t listenersSeen_ = ~std::uint64_t{0}; // the scene's trigger-listener version last looked at
     std::uint64_t hierarchySeen_ = ~std::uint64_t{0}; // the scene's hierarchy version at the last refresh
     std::uint64_t sortedAt_ = ~std::uint64_t{0};      // ... and when bodies_ was last sorted by depth
+    int kinematicMovers_ = 0;                         // kinematic bodies moving in the coming step
     std::uint64_t bodiesAdded_ = 0;                   // bodies that ever joined (removals keep the order)
     std::uint64_t sortedBodies_ = ~std::uint64_t{0};
 };

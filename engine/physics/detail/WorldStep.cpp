@@ -37,6 +37,11 @@ void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
 // Summed over every world: benchmarks read it around whole runs that reload their scenes.
 std::chrono::nanoseconds libraryStepTotal{0};
 
+// Most objects keep their state from step to step: Bullet's setter is out of line.
+void rest(const btCollisionObject& object, int state) {
+    if (object.getActivationState() != state) object.forceActivationState(state);
+}
+
 int depthOf(const Node& node) {
     int d = 0;
     for (const Node* n = node.parent(); n; n = n->parent()) ++d;
@@ -74,9 +79,8 @@ void World::wakeBodiesJoinedToMovers() {
     // kinematic bodies stay out of its islands. A body asleep on such a joint would stay where
     // it fell asleep while its anchor drives off. A dynamic partner woken here wakes the rest
     // of its island (the other bodies joined to it) in the same step.
-    auto moving = [](const BodyRecord* b) {
-        return b && b->kinematic && !samePose(b->rb->getWorldTransform(), b->rb->getInterpolationWorldTransform());
-    };
+    if (kinematicMovers_ == 0) return;
+    auto moving = [](const BodyRecord* b) { return b && b->kinematic && b->moving; };
     auto wake = [](BodyRecord* b) {
         if (b && !b->kinematic && !b->rb->isActive()) b->rb->activate(true);
     };
@@ -90,6 +94,7 @@ void World::wakeBodiesJoinedToMovers() {
 void World::endOfFrame() { contacts_.flushExits(); }
 
 void World::pushPoses(bool beforeStep) {
+    if (beforeStep) kinematicMovers_ = 0;
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
         if (!b.inWorld) continue;
@@ -150,6 +155,8 @@ void World::restKinematic(BodyRecord& b) {
     btRigidBody& rb = *b.rb;
     const bool still = samePose(rb.getWorldTransform(), rb.getInterpolationWorldTransform());
     b.stillSteps = still ? b.stillSteps + 1 : 0;
+    b.moving = !still;
+    kinematicMovers_ += b.moving;
     if (b.stillSteps >= 2) {
         // Forced: a kinematic body's state keeps it from sleeping by any other way.
         if (rb.getActivationState() != ISLAND_SLEEPING) rb.forceActivationState(ISLAND_SLEEPING);
@@ -164,7 +171,7 @@ void World::restStatic(ColliderRecord& c) {
     // resting on it in that count. It is awake for the step after it was placed or moved, so
     // that it meets what lies where it went, asleep or not; like any static object it wakes
     // nothing.
-    c.object->forceActivationState(c.movedSinceStep ? ACTIVE_TAG : ISLAND_SLEEPING);
+    rest(*c.object, c.movedSinceStep ? ACTIVE_TAG : ISLAND_SLEEPING);
     c.movedSinceStep = false;
 }
 
@@ -173,7 +180,7 @@ void World::restRider(ColliderRecord& c) {
     // axe's): Bullet works out a pair only while one side is awake, and between two sides at
     // rest it would find what it found the step before.
     const bool awake = c.movedSinceStep || c.owner->rb->isActive();
-    c.object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    rest(*c.object, awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.movedSinceStep = false;
 }
 
