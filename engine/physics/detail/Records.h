@@ -82,6 +82,11 @@ struct BodyRecord {
     std::vector<ColliderRecord*> triggers;
     // Bullet's body sits at the centre of mass; this is where that is in the node's frame.
     btTransform centerOfMass = btTransform::getIdentity();
+    btTransform fromCenter = btTransform::getIdentity();  // centerOfMass.inverse()
+    // The inverse of the node's world transform, and the node's world version it is of: the
+    // parts on nodes of their own are placed in the body with it.
+    btTransform toNode = btTransform::getIdentity();
+    std::optional<std::uint32_t> toNodeAt;
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built

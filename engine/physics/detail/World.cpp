@@ -348,7 +348,8 @@ void World::rebuildBody(BodyRecord& b) {
         b.parts.push_back(c);
     }
     b.centerOfMass = centerOfMassOf(b.parts);
-    const btTransform fromCenter = b.centerOfMass.inverse();
+    b.fromCenter = b.centerOfMass.inverse();
+    const btTransform& fromCenter = b.fromCenter;
     const btTransform bodyT = nodeT * b.centerOfMass;
     btCollisionShape* shape = b.emptyShape.get();
     std::unique_ptr<btCompoundShape> compound;
@@ -459,10 +460,6 @@ void World::teleport(BodyRecord& b) {
     if (!b.kinematic) b.rb->activate(true);
     if (b.inWorld) placed(*b.rb);
     b.syncedVersion = node.transformVersion();
-}
-
-void World::placed(btCollisionObject& object) {
-    if (!object.isActive()) movedAsleep_.push_back(&object);
 }
 
 void World::readd(btCollisionObject& object) {
@@ -604,12 +601,15 @@ void World::refreshStructure() {
         const std::pair<std::uint32_t, std::uint32_t> versions{node.worldVersion(), bodyNode.worldVersion()};
         if (&node != &bodyNode && owner.inWorld && c.inBodyAt != versions) {
             c.inBodyAt = versions;
-            const btTransform inBody =
-                worldTransform(bodyNode).inverse() * worldTransform(node) * c.built.offset;
+            if (owner.toNodeAt != bodyNode.worldVersion()) {
+                owner.toNode = worldTransform(bodyNode).inverse();
+                owner.toNodeAt = bodyNode.worldVersion();
+            }
+            const btTransform inBody = owner.toNode * worldTransform(node) * c.built.offset;
             if (!samePose(inBody, c.inBody)) {
                 c.inBody = inBody;
                 if (owner.compound && c.childIndex >= 0) {
-                    owner.compound->updateChildTransform(c.childIndex, owner.centerOfMass.inverse() * inBody);
+                    owner.compound->updateChildTransform(c.childIndex, owner.fromCenter * inBody);
                     placed(*owner.rb);
                 } else {
                     takeOutOfWorld(owner);

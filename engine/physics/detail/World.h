@@ -10,6 +10,7 @@
 #include "engine/physics/detail/Records.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 #include <array>
 #include <chrono>
@@ -102,7 +103,9 @@ private:
     void tetherRopeBalls();
     void readd(btCollisionObject& object);
     // The layer moved an object in the world: one asleep is noted for refreshBounds.
-    void placed(btCollisionObject& object);
+    void placed(btCollisionObject& object) {
+        if (!object.isActive()) movedAsleep_.push_back(&object);
+    }
     // Bounds as Bullet's own pass before a step would leave them, for a query between steps.
     void refreshBounds();
     // Trigger listeners.

@@ -120,7 +120,7 @@ void World::buildJoint(JointRecord& j) {
     btRigidBody& rbA = *a->rb;
     btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
     // The joint holds the two bodies as they are now.
-    const btTransform pivot = rbA.getWorldTransform() * a->centerOfMass.inverse() * frameInNode(j);
+    const btTransform pivot = rbA.getWorldTransform() * a->fromCenter * frameInNode(j);
     const btTransform frameA = rbA.getWorldTransform().inverse() * pivot;
     const btTransform frameB = b ? rbB.getWorldTransform().inverse() * pivot : pivot;
     if (j.kind == JointKind::Fixed) {

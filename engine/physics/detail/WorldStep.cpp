@@ -213,7 +213,7 @@ void World::pullPoses() {
         if (b.pulled && node.transformVersion() == b.syncedVersion && parentVersion == b.pulledParentVersion &&
             samePose(b.rb->getWorldTransform(), b.pulledFrom))
             continue;
-        const btTransform t = b.rb->getWorldTransform() * b.centerOfMass.inverse();
+        const btTransform t = b.rb->getWorldTransform() * b.fromCenter;
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         b.syncedVersion = node.transformVersion();
         b.simulated = true;
