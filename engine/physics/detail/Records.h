@@ -99,6 +99,10 @@ struct BodyRecord {
     int stillSteps = 0;
     // A kinematic body pushed to another pose for the coming step (World::restKinematic).
     bool moving = false;
+    // Pushed since it was last found still: until then its pose and Bullet's pose of the step
+    // before are known to be the same (only a push parts them; Bullet's step and a teleport
+    // set both).
+    bool pushedSinceStill = false;
     // A dynamic body: the Bullet pose and the parent's world version its node was last
     // written from; the same again would write the same local pose.
     btTransform pulledFrom;

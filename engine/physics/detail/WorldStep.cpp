@@ -104,6 +104,7 @@ void World::pushPoses(bool beforeStep) {
             // from the pose of the previous step. A node that did not move leaves it as it is.
             if (b.pushedAt != node.worldVersion()) {
                 b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+                b.pushedSinceStill = true;
                 placed(*b.rb);
                 b.pushedAt = node.worldVersion();
             }
@@ -153,7 +154,9 @@ void World::restKinematic(BodyRecord& b) {
     // did not change; it keeps that velocity while asleep. Moved again, it wakes before the
     // step, and what it touches wakes with it.
     btRigidBody& rb = *b.rb;
-    const bool still = samePose(rb.getWorldTransform(), rb.getInterpolationWorldTransform());
+    const bool still =
+        !b.pushedSinceStill || samePose(rb.getWorldTransform(), rb.getInterpolationWorldTransform());
+    b.pushedSinceStill = !still;
     b.stillSteps = still ? b.stillSteps + 1 : 0;
     b.moving = !still;
     kinematicMovers_ += b.moving;
