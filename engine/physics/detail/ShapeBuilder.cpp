@@ -1,10 +1,5 @@
 #include "engine/physics/detail/ShapeBuilder.h"
 
-#include "engine/mesh/Mesh.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/MeshCollider.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/detail/BulletMath.h"
 
 #include <btBulletCollisionCommon.h>
@@ -16,7 +11,6 @@ namespace engine::detail {
 
 namespace {
 
-enum Kind { kBox = 1, kSphere, kCapsule, kMesh };
 constexpr float kMinSize = 0.001f;
 
 common::Vec3 absolute(common::Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
@@ -137,33 +131,6 @@ ShapeKey shapeKeyOf(const Collider& collider, int kind, common::Vec3 worldScale,
         break;
     }
     return key;
-}
-
-bool shapeKeyHolds(const ShapeKey& key, const Collider& collider, common::Vec3 worldScale, bool dynamicOwner) {
-    // Field by field as shapeKeyOf fills them; what it leaves at its default for a kind is
-    // the same in any key of that kind.
-    if (!(key.center == collider.center) || !(key.scale == worldScale)) return false;
-    switch (key.kind) {
-    case kBox: {
-        const common::Vec3 size = static_cast<const BoxCollider&>(collider).size;
-        return key.size[0] == size.x && key.size[1] == size.y && key.size[2] == size.z;
-    }
-    case kSphere:
-        return key.size[0] == static_cast<const SphereCollider&>(collider).radius;
-    case kCapsule: {
-        const auto& cap = static_cast<const CapsuleCollider&>(collider);
-        return key.size[0] == cap.radius && key.size[1] == cap.height &&
-               key.size[2] == static_cast<float>(cap.direction);
-    }
-    case kMesh: {
-        const auto& mc = static_cast<const MeshCollider&>(collider);
-        const Mesh* mesh = mc.meshInUse();
-        return key.mesh == mesh && key.meshVersion == (mesh ? mesh->version() : 0) &&
-               key.hull == (mc.convex || dynamicOwner);
-    }
-    default:
-        return true;
-    }
 }
 
 BuiltShape buildShape(const Collider& collider, const ShapeKey& key) {
