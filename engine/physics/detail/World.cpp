@@ -571,7 +571,8 @@ void World::refreshStructure() {
         }
         const common::Vec3 scale = c.scale;
         const bool hadShape = c.hasShape();
-        const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
+        // Only a mesh's shape depends on its owner's kind.
+        const bool dynamicOwner = c.kind == kMesh && c.owner && !c.trigger && !c.owner->body->isKinematic();
         if (!shapeKeyHolds(c.key, *c.collider, scale, dynamicOwner)) {
             // The shape is about to be replaced: nothing may point at it meanwhile.
             if (standalone) {
