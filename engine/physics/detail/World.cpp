@@ -335,6 +335,7 @@ void World::rebuildBody(BodyRecord& b) {
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
+    if (kinematic != wasKinematic) drivenJointsStale_ = true;
 
     // The parts, with their shapes as this kind of body needs them (a mesh is a hull on a
     // dynamic body).

@@ -80,15 +80,25 @@ void World::wakeBodiesJoinedToMovers() {
     // it fell asleep while its anchor drives off. A dynamic partner woken here wakes the rest
     // of its island (the other bodies joined to it) in the same step.
     if (kinematicMovers_ == 0) return;
+    if (drivenJointsStale_) findDrivenJoints();
     auto moving = [](const BodyRecord* b) { return b && b->kinematic && b->moving; };
     auto wake = [](BodyRecord* b) {
         if (b && !b->kinematic && !b->rb->isActive()) b->rb->activate(true);
     };
-    for (auto& j : joints_) {
-        if (!j->constraint) continue;
+    for (const JointRecord* j : drivenJoints_) {
         if (moving(j->a)) wake(j->b);
         if (moving(j->b)) wake(j->a);
     }
+}
+
+void World::findDrivenJoints() {
+    drivenJoints_.clear();
+    auto kinematic = [](const BodyRecord* b) { return b && b->kinematic; };
+    auto dynamic = [](const BodyRecord* b) { return b && !b->kinematic; };
+    for (const auto& j : joints_)
+        if (j->constraint && ((kinematic(j->a) && dynamic(j->b)) || (kinematic(j->b) && dynamic(j->a))))
+            drivenJoints_.push_back(j.get());
+    drivenJointsStale_ = false;
 }
 
 void World::endOfFrame() { contacts_.flushExits(); }
