@@ -33,12 +33,13 @@ const char* Component::typeName() const {
 }
 
 void Component::updateLiveState() {
-    const Scene& s = node_->scene();
+    Scene& s = node_->scene();
     const bool shouldBeLive = s.live_ && s.suspendLive_ == 0 && enabled_ && !isDestroyed() &&
                               !node_->isDestroyed() && node_->isActive();
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
     if (live_) {
+        if (!started_) s.startsDue_ = true;
         onEnable();
     } else {
         onDisable();

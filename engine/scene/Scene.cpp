@@ -3,6 +3,7 @@
 #include "engine/scene/Clone.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -20,8 +21,10 @@ Scene::~Scene() {
         if (!c->isDestroyed()) c->onDestroy();
     roots_.clear();
     nodes_.clear();
+    // Newest first: a system may use those that were there before it.
     systemOrder_.clear();
-    systems_.clear();
+    systemsBySlot_.clear();
+    while (!systems_.empty()) systems_.pop_back();
 }
 
 Node* Scene::createNode(std::string name, Node* parent) {
@@ -130,9 +133,16 @@ Node* Scene::instantiate(const Node& source, Node* parent) {
     return instantiate(source, source.position(), source.rotation(), parent);
 }
 
-void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> s) {
+std::size_t Scene::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Scene::addSystem(std::size_t slot, std::unique_ptr<SceneSystem> s) {
     SceneSystem* raw = s.get();
-    systems_.emplace(type, std::move(s));
+    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = raw;
+    systems_.push_back(std::move(s));
     systemOrder_.push_back(raw);
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
@@ -140,6 +150,8 @@ void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> s) {
 }
 
 void Scene::runStarts() {
+    if (!startsDue_) return;
+    startsDue_ = false;
     // Index loop: start hooks may create components, which start in this same pass.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -62,20 +60,20 @@ public:
     // A copy at the source's own world pose.
     Node* instantiate(const Node& source, Node* parent = nullptr);
 
-    // Per-scene systems, created on first use.
+    // Per-scene systems, created on first use. Found by a slot of their type, not by a
+    // search: systems are asked for in every hook of every frame.
     template <class T>
     T& system() {
-        auto it = systems_.find(typeid(T));
-        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        if (T* found = findSystem<T>()) return *found;
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        addSystem(typeid(T), std::move(owned));
+        addSystem(systemSlot<T>(), std::move(owned));
         return ref;
     }
     template <class T>
     T* findSystem() const {
-        auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = systemSlot<T>();
+        return slot < systemsBySlot_.size() ? static_cast<T*>(systemsBySlot_[slot]) : nullptr;
     }
 
     // Frame loop steps, called by the Runtime (and by tests that drive a scene directly).
@@ -91,7 +89,14 @@ public:
 private:
     friend class Node;
     friend class Component;
-    void addSystem(std::type_index type, std::unique_ptr<SceneSystem> s);
+    // Each system type's slot, the same in every scene, given out as the type is first used.
+    template <class T>
+    static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
+    static std::size_t nextSystemSlot();
+    void addSystem(std::size_t slot, std::unique_ptr<SceneSystem> s);
     const std::vector<SceneSystem*>& systemsNow();
     template <class Step>
     void forEachSystem(Step&& step);
@@ -112,10 +117,14 @@ private:
     std::vector<Component*> frameHooked_;  // those with a frame hook of their own, in the same order
     std::vector<Component*> stepHooked_;   // those with a physics-step hook of their own
     std::vector<Component*> pendingStart_;
+    // Set when a component that has not started goes live: until then, a pass over those
+    // waiting to start would find none ready.
+    bool startsDue_ = false;
     bool hasDestroyed_ = false;
     std::uint64_t hierarchyVersion_ = 0;
     std::uint64_t triggerListenersVersion_ = 0;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_; // in the order they were made
+    std::vector<SceneSystem*> systemsBySlot_;            // null where a type has none here
     std::vector<SceneSystem*> systemOrder_;
     std::vector<SceneSystem*> systemsPass_; // systemOrder_ as a pass over the systems found it
     bool systemsChanged_ = false;
