@@ -178,6 +178,7 @@ Component* Node::addComponentByName(const std::string& typeName) {
 void Node::attach(std::unique_ptr<Component> c) {
     c->node_ = this;
     if (c->hearsTriggers()) ++scene_->triggerListenersVersion_;
+    if (c->hearsBecameVisible()) ++scene_->sightListenersVersion_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);

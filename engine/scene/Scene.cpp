@@ -64,14 +64,10 @@ void Scene::detachFromParent(Node* node) {
 }
 
 void Scene::markDestroyed(Node* node) {
-    node->walk(true, [](const Node& cn) {
+    node->walk(true, [this](const Node& cn) {
         Node& n = const_cast<Node&>(cn);
-        for (const auto& c : n.components_) {
-            if (c->isDestroyed()) continue;
-            c->markDestroyed();
-            c->updateLiveState();
-            c->onDestroy();
-        }
+        for (const auto& c : n.components_)
+            if (!c->isDestroyed()) markDestroyed(c.get());
         n.markDestroyed();
         return true;
     });
@@ -87,10 +83,15 @@ void Scene::destroy(Node* node) {
 
 void Scene::destroy(Component* c) {
     if (!c || c->isDestroyed() || &c->scene() != this) return;
+    markDestroyed(c);
+    hasDestroyed_ = true;
+}
+
+void Scene::markDestroyed(Component* c) {
+    if (c->hearsBecameVisible()) ++sightListenersVersion_;
     c->markDestroyed();
     c->updateLiveState();
     c->onDestroy();
-    hasDestroyed_ = true;
 }
 
 Node* Scene::find(const std::string& name) const {

@@ -50,6 +50,9 @@ public:
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     // Changes whenever a component with a trigger hook of its own joins a node.
     std::uint64_t triggerListenersVersion() const { return triggerListenersVersion_; }
+    // Changes whenever a component with a became-visible hook of its own joins a node or is
+    // destroyed.
+    std::uint64_t sightListenersVersion() const { return sightListenersVersion_; }
 
     // Copies `source` and its subtree into this scene (from this scene or another one):
     // every component with its fields and the active flags. References that point inside
@@ -102,6 +105,7 @@ private:
     void forEachSystem(Step&& step);
     void registerComponent(Component* c);
     void markDestroyed(Node* node);
+    void markDestroyed(Component* c);
     void detachFromParent(Node* node);
     template <class Hook>
     void forEachLive(const std::vector<Component*>& list, Hook&& hook);
@@ -123,6 +127,7 @@ private:
     bool hasDestroyed_ = false;
     std::uint64_t hierarchyVersion_ = 0;
     std::uint64_t triggerListenersVersion_ = 0;
+    std::uint64_t sightListenersVersion_ = 0;
     std::vector<std::unique_ptr<SceneSystem>> systems_; // in the order they were made
     std::vector<SceneSystem*> systemsBySlot_;            // null where a type has none here
     std::vector<SceneSystem*> systemOrder_;
