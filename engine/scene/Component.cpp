@@ -24,10 +24,6 @@ void Component::setEnabled(bool on) {
     updateLiveState();
 }
 
-bool Component::isLive() const {
-    return live_ && enabled_ && !isDestroyed();
-}
-
 const char* Component::typeName() const {
     return ComponentRegistry::instance().nameOf(typeid(*this));
 }
