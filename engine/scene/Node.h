@@ -186,6 +186,8 @@ private:
         return world_;
     }
     void refreshWorld() const;
+    // This node's world pose from its parent's, which is up to date.
+    void composeWorld() const;
 
     Scene* scene_;
     std::string name_;
