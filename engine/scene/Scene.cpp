@@ -139,19 +139,18 @@ std::size_t Scene::nextSystemSlot() {
     return next++;
 }
 
-void Scene::addSystem(std::size_t slot, std::unique_ptr<SceneSystem> s) {
+void Scene::addSystem(std::size_t slot, std::uint8_t steps, std::unique_ptr<SceneSystem> s) {
     SceneSystem* raw = s.get();
     if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
     systemsBySlot_[slot] = raw;
     systems_.push_back(std::move(s));
-    systemOrder_.push_back(raw);
+    systemOrder_.push_back({raw, steps});
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                     [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+                     [](const OrderedSystem& a, const OrderedSystem& b) { return a.system->order() < b.system->order(); });
     systemsChanged_ = true;
 }
 
-void Scene::runStarts() {
-    if (!startsDue_) return;
+void Scene::startPending() {
     startsDue_ = false;
     // Index loop: start hooks may create components, which start in this same pass.
     std::size_t kept = 0;
@@ -178,21 +177,23 @@ void Scene::forEachLive(const std::vector<Component*>& list, Hook&& hook) {
     }
 }
 
-const std::vector<SceneSystem*>& Scene::systemsNow() {
+void Scene::refreshSystemPasses() {
     // A copy: a system made during the pass (a tween started by a button) would re-sort the
     // list under the loop and have a system run twice. It joins from the next pass on;
     // systems live as long as the scene, so the pointers stay good. The copy is taken again
     // only when the list changed, and never under a pass that is still going through it.
-    if (systemsChanged_ && systemPasses_ == 0) {
-        systemsPass_ = systemOrder_;
-        systemsChanged_ = false;
+    for (int i = 0; i < kSystemSteps; ++i) {
+        systemsPass_[i].clear();
+        for (const OrderedSystem& o : systemOrder_)
+            if (o.steps & (1u << i)) systemsPass_[i].push_back(o.system);
     }
-    return systemsPass_;
+    systemsChanged_ = false;
 }
 
 template <class Step>
-void Scene::forEachSystem(Step&& step) {
-    const auto& systems = systemsNow();
+void Scene::forEachSystem(SystemStep which, Step&& step) {
+    if (systemsChanged_ && systemPasses_ == 0) refreshSystemPasses();
+    const auto& systems = systemsPass_[which];
     ++systemPasses_;
     for (SceneSystem* s : systems) step(*s);
     --systemPasses_;
@@ -201,18 +202,18 @@ void Scene::forEachSystem(Step&& step) {
 void Scene::physicsStep(float dt) {
     runStarts();
     forEachLive(stepHooked_, [](Component& c) { c.onPhysicsStep(); });
-    forEachSystem([dt](SceneSystem& s) { s.physicsStep(dt); });
+    forEachSystem(kPhysicsStep, [dt](SceneSystem& s) { s.physicsStep(dt); });
 }
 
 void Scene::frame(float dt) {
     runStarts();
     forEachLive(frameHooked_, [](Component& c) { c.onFrame(); });
-    forEachSystem([dt](SceneSystem& s) { s.afterFrame(dt); });
+    forEachSystem(kAfterFrame, [dt](SceneSystem& s) { s.afterFrame(dt); });
     hasRunAFrame_ = true;
 }
 
 void Scene::endOfFrame() {
-    forEachSystem([](SceneSystem& s) { s.endOfFrame(); });
+    forEachSystem(kEndOfFrame, [](SceneSystem& s) { s.endOfFrame(); });
     if (!hasDestroyed_) return;
     hasDestroyed_ = false;
     auto gone = [](const Component* c) { return c->isDestroyed(); };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -70,7 +71,7 @@ public:
         if (T* found = findSystem<T>()) return *found;
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        addSystem(systemSlot<T>(), std::move(owned));
+        addSystem(systemSlot<T>(), stepsOf<T>(), std::move(owned));
         return ref;
     }
     template <class T>
@@ -80,7 +81,9 @@ public:
     }
 
     // Frame loop steps, called by the Runtime (and by tests that drive a scene directly).
-    void runStarts();
+    void runStarts() {
+        if (startsDue_) startPending();
+    }
     void physicsStep(float dt);
     void frame(float dt);
     void endOfFrame();
@@ -99,10 +102,21 @@ private:
         return slot;
     }
     static std::size_t nextSystemSlot();
-    void addSystem(std::size_t slot, std::unique_ptr<SceneSystem> s);
-    const std::vector<SceneSystem*>& systemsNow();
+    // The frame loop's steps that a system type has of its own: it is called for those only.
+    enum SystemStep { kPhysicsStep, kAfterFrame, kEndOfFrame, kSystemSteps };
+    template <class T>
+    static constexpr std::uint8_t stepsOf() {
+        std::uint8_t steps = 0;
+        if (!std::is_same_v<decltype(&T::physicsStep), void (SceneSystem::*)(float)>) steps |= 1u << kPhysicsStep;
+        if (!std::is_same_v<decltype(&T::afterFrame), void (SceneSystem::*)(float)>) steps |= 1u << kAfterFrame;
+        if (!std::is_same_v<decltype(&T::endOfFrame), void (SceneSystem::*)()>) steps |= 1u << kEndOfFrame;
+        return steps;
+    }
+    void addSystem(std::size_t slot, std::uint8_t steps, std::unique_ptr<SceneSystem> s);
+    void refreshSystemPasses();
     template <class Step>
-    void forEachSystem(Step&& step);
+    void forEachSystem(SystemStep which, Step&& step);
+    void startPending();
     void registerComponent(Component* c);
     void markDestroyed(Node* node);
     void markDestroyed(Component* c);
@@ -130,8 +144,13 @@ private:
     std::uint64_t sightListenersVersion_ = 0;
     std::vector<std::unique_ptr<SceneSystem>> systems_; // in the order they were made
     std::vector<SceneSystem*> systemsBySlot_;            // null where a type has none here
-    std::vector<SceneSystem*> systemOrder_;
-    std::vector<SceneSystem*> systemsPass_; // systemOrder_ as a pass over the systems found it
+    struct OrderedSystem {
+        SceneSystem* system;
+        std::uint8_t steps; // bits of SystemStep
+    };
+    std::vector<OrderedSystem> systemOrder_;
+    // Per step, those of systemOrder_ that have it, as a pass over the systems found them.
+    std::vector<SceneSystem*> systemsPass_[kSystemSteps];
     bool systemsChanged_ = false;
     int systemPasses_ = 0;                  // passes over the systems under way
 };
