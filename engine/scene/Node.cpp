@@ -173,12 +173,7 @@ bool Node::setParent(Node* newParent, bool keepWorldPose) {
 
 Component* Node::addComponentByName(const std::string& typeName) {
     const auto* entry = ComponentRegistry::instance().find(typeName);
-    if (!entry) return nullptr;
-    auto c = entry->create();
-    Component* raw = c.get();
-    raw->heardHooks_ = entry->heardHooks;
-    attach(std::move(c));
-    return raw;
+    return entry ? addComponentOf(*entry) : nullptr;
 }
 
 void Node::attach(std::unique_ptr<Component> c) {
