@@ -54,7 +54,7 @@ struct LayerWorld {
         engine::Scene& scene = *rt.scene();
         engine::Node* ground = scene.createNode("Ground");
         ground->setPosition({0, -0.5f, 0});
-        ground->addComponent<engine::BoxCollider>()->size = {40, 1, 40};
+        ground->addComponent<engine::BoxCollider>()->setSize({40, 1, 40});
         for (int i = 0; i < ragdolls; ++i) scene.instantiate(ragdollTemplate(), placeOf(i), turnOf(i));
         world = &scene.system<engine::PhysicsWorld>();
     }
@@ -102,13 +102,13 @@ struct RawWorld {
             btCollisionShape* shape = nullptr;
             Vec3 center;
             if (const auto* cap = n.getComponent<engine::CapsuleCollider>()) {
-                shape = new btCapsuleShape(cap->radius, cap->height - 2.0f * cap->radius);
-                center = cap->center;
+                shape = new btCapsuleShape(cap->radius(), cap->height() - 2.0f * cap->radius());
+                center = cap->center();
             } else if (const auto* box = n.getComponent<engine::BoxCollider>()) {
-                const btVector3 half = toBt(box->size * 0.5f);
+                const btVector3 half = toBt(box->size() * 0.5f);
                 shape = new btBoxShape(half);
                 shape->setMargin(std::min(0.04f, 0.2f * half.minAxis()));
-                center = box->center;
+                center = box->center();
             }
             shapes.emplace_back(shape);
             btVector3 inertia;

@@ -37,7 +37,7 @@ void PhysicsDrawer::MakePhysical() {
     for (const engine::Ref<engine::Node>& shape : allPhysicsMeshes) {
         if (!shape) continue;
         auto* collider = shape->addComponent<engine::MeshCollider>();
-        collider->material = pm;
+        collider->setMaterial(pm);
         shape->addComponent<engine::RigidBody>()->setKinematic(true);
     }
     allPhysicsMeshes.clear();

@@ -8,9 +8,16 @@ namespace engine {
 class BoxCollider final : public Collider {
 public:
     // Edge lengths before the node's scale; components below 0.001 are raised to 0.001.
-    common::Vec3 size = common::Vec3::one();
+    common::Vec3 size() const { return size_; }
+    void setSize(common::Vec3 s) {
+        size_ = s;
+        shapeChanged();
+    }
 
     void fields(FieldVisitor& v) override;
+
+private:
+    common::Vec3 size_ = common::Vec3::one();
 };
 
 } // namespace engine

@@ -10,14 +10,32 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
 
+#include <utility>
+
 namespace engine {
 
 Collider::~Collider() = default;
 
 void Collider::fields(FieldVisitor& v) {
     v.field("isTrigger", isTrigger_);
-    v.field("center", center);
-    v.field("material", material);
+    v.field("center", center_);
+    v.field("material", material_);
+    // The visitor may write any field of a live collider (its subclass's too, right after).
+    shapeChanged();
+}
+
+void Collider::setCenter(common::Vec3 c) {
+    center_ = c;
+    shapeChanged();
+}
+
+void Collider::setMaterial(PhysicsMaterialRef m) {
+    material_ = std::move(m);
+    shapeChanged();
+}
+
+void Collider::shapeChanged() {
+    if (record_) record_->world->colliderChanged(*record_);
 }
 
 void Collider::onEnable() { detail::worldOf(*this).addCollider(*this); }
@@ -53,29 +71,29 @@ int Collider::layer() const { return node().layer(); }
 
 void BoxCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("size", size, {0, 1e4});
+    v.field("size", size_, {0, 1e4});
 }
 
 void SphereCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("radius", radius, {0, 1e4});
+    v.field("radius", radius_, {0, 1e4});
 }
 
 void CapsuleCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("radius", radius, {0, 1e4});
-    v.field("height", height, {0, 1e4});
-    v.field("direction", direction, {0, 2});
+    v.field("radius", radius_, {0, 1e4});
+    v.field("height", height_, {0, 1e4});
+    v.field("direction", direction_, {0, 2});
 }
 
 void MeshCollider::fields(FieldVisitor& v) {
     Collider::fields(v);
-    v.field("mesh", mesh);
-    v.field("convex", convex);
+    v.field("mesh", mesh_);
+    v.field("convex", convex_);
 }
 
 Mesh* MeshCollider::meshInUse() const {
-    if (mesh) return mesh.get();
+    if (mesh_) return mesh_.get();
     const auto* holder = node().getComponent<MeshHolder>();
     return holder ? holder->mesh.get() : nullptr;
 }

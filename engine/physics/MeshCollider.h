@@ -3,6 +3,8 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/physics/Collider.h"
 
+#include <utility>
+
 namespace engine {
 
 // A collider shaped by a runtime mesh: `mesh` when set, else the mesh of the node's
@@ -13,13 +15,25 @@ namespace engine {
 // is reported once and leaves the collider inert until the mesh gets triangles.
 class MeshCollider final : public Collider {
 public:
-    MeshRef mesh;
-    bool convex = false;
+    const MeshRef& mesh() const { return mesh_; }
+    void setMesh(MeshRef m) {
+        mesh_ = std::move(m);
+        shapeChanged();
+    }
+    bool convex() const { return convex_; }
+    void setConvex(bool on) {
+        convex_ = on;
+        shapeChanged();
+    }
 
     // The mesh the collider uses now, or null.
     Mesh* meshInUse() const;
 
     void fields(FieldVisitor& v) override;
+
+private:
+    MeshRef mesh_;
+    bool convex_ = false;
 };
 
 } // namespace engine

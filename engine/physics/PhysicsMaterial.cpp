@@ -6,6 +6,16 @@
 
 namespace engine {
 
+void PhysicsMaterial::setFriction(float f) {
+    friction_ = f;
+    ++changes_;
+}
+
+void PhysicsMaterial::setBounciness(float b) {
+    bounciness_ = b;
+    ++changes_;
+}
+
 namespace {
 
 bool readNumber(const nlohmann::json& j, const char* key, float& out, std::string& error) {
@@ -31,10 +41,11 @@ const bool parserAdded = [] {
                 error = "unknown key '" + it.key() + "' (friction, bounciness)";
                 return nullptr;
             }
-        auto m = std::make_shared<PhysicsMaterial>();
-        if (!readNumber(j, "friction", m->friction, error) || !readNumber(j, "bounciness", m->bounciness, error))
+        float friction = PhysicsMaterial::kDefaultFriction;
+        float bounciness = PhysicsMaterial::kDefaultBounciness;
+        if (!readNumber(j, "friction", friction, error) || !readNumber(j, "bounciness", bounciness, error))
             return nullptr;
-        return m;
+        return std::make_shared<PhysicsMaterial>(friction, bounciness);
     });
     return true;
 }();

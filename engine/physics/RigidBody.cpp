@@ -77,6 +77,7 @@ void RigidBody::setVelocity(Vec3 v) {
     if (!acceptsVector(v, "velocity") || !record_ || inert_ || isKinematic_) return;
     record_->rb->setLinearVelocity(detail::toBt(v));
     record_->rb->activate(true);
+    record_->world->bodyTouched(*record_);
 }
 
 Vec3 RigidBody::angularVelocity() const {
@@ -87,6 +88,7 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     if (!acceptsVector(w, "angular velocity") || !record_ || inert_ || isKinematic_) return;
     record_->rb->setAngularVelocity(detail::toBt(w));
     record_->rb->activate(true);
+    record_->world->bodyTouched(*record_);
 }
 
 void RigidBody::addForce(Vec3 force, PushKind mode) {
@@ -99,6 +101,7 @@ void RigidBody::addForce(Vec3 force, PushKind mode) {
     case PushKind::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f * rb.getLinearFactor()); break;
     }
     rb.activate(true);
+    record_->world->bodyTouched(*record_);
 }
 
 void RigidBody::addTorque(Vec3 torque, PushKind mode) {
@@ -111,6 +114,7 @@ void RigidBody::addTorque(Vec3 torque, PushKind mode) {
     case PushKind::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t * rb.getAngularFactor()); break;
     }
     rb.activate(true);
+    record_->world->bodyTouched(*record_);
 }
 
 Vec3 RigidBody::position() const { return node().position(); }
@@ -151,7 +155,10 @@ bool RigidBody::isSleeping() const {
 }
 
 void RigidBody::wakeUp() {
-    if (record_ && record_->inWorld) record_->rb->activate(true);
+    if (record_ && record_->inWorld) {
+        record_->rb->activate(true);
+        record_->world->bodyTouched(*record_);
+    }
 }
 
 namespace {

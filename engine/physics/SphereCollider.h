@@ -8,9 +8,16 @@ namespace engine {
 class SphereCollider final : public Collider {
 public:
     // Before the node's scale; values below 0.001 are raised to 0.001.
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float r) {
+        radius_ = r;
+        shapeChanged();
+    }
 
     void fields(FieldVisitor& v) override;
+
+private:
+    float radius_ = 0.5f;
 };
 
 } // namespace engine

@@ -20,7 +20,11 @@ Node::Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(nam
 
 Node::~Node() = default;
 
-void Node::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Node::setLayer(int layer) {
+    const int before = layer_;
+    layer_ = std::clamp(layer, 0, 31);
+    if (watch_ && layer_ != before) watch_->layerChanged();
+}
 
 bool Node::isActive() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -62,6 +66,7 @@ void Node::invalidateWorld() {
     if (worldStale_) return;
     worldStale_ = true;
     ++worldVersion_;
+    if (watch_) watch_->nodeMoved();
     for (Node* c : children_) c->invalidateWorld();
 }
 

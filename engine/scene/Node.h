@@ -3,6 +3,7 @@
 #include "common/Quat.h"
 #include "common/Vec3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/NodeWatch.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 
@@ -80,6 +81,9 @@ public:
     // parent's written, a new parent): what keeps something worked out from the world pose
     // reads this after reading the pose, and works it out again only when it differs.
     std::uint32_t worldVersion() const { return worldVersion_; }
+    // At most one watch per node (null: none); it must be taken off before it goes away.
+    NodeWatch* watch() const { return watch_; }
+    void setWatch(NodeWatch* w) { watch_ = w; }
 
     // Hierarchy. With keepWorldPose the world position, rotation and (as far as possible)
     // scale stay as they were; without it the local values are kept. Parenting under a
@@ -187,6 +191,8 @@ private:
     // A write of the local pose: the world poses of this node and everything below it are stale.
     void touchTransform() {
         ++transformVersion_;
+        // A node already stale hears no invalidation: its watch is told of the write itself.
+        if (watch_ && worldStale_) watch_->nodeMoved();
         invalidateWorld();
     }
     void invalidateWorld();
@@ -212,6 +218,7 @@ private:
     mutable WorldPose world_;
     mutable bool worldStale_ = true;
     std::uint32_t worldVersion_ = 0;
+    NodeWatch* watch_ = nullptr;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<std::unique_ptr<Component>> components_;

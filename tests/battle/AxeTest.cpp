@@ -101,12 +101,12 @@ TEST_F(AxeTest, FloorStopsAnAxeForGoodAndLogsTheTagOfEverythingThatLands) {
     engine::Node* crate = scene().createNode("Crate");
     crate->setTag("Crate");
     crate->setPosition({5, 0.26f, 0});
-    crate->addComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    crate->addComponent<engine::BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
     crate->addComponent<engine::RigidBody>();
     engine::Node* fake = scene().createNode("Fake");
     fake->setTag("Axe");
     fake->setPosition({-5, 0.26f, 0});
-    fake->addComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    fake->addComponent<engine::BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
     fake->addComponent<engine::RigidBody>();
 
     steps(100);

@@ -204,7 +204,7 @@ TEST_F(HitChainTest, AnythingButAnAxeOnlyWritesItsTag) {
     engine::Node* ball = scene().createNode("Ball");
     ball->setTag("Ball");
     ball->setPosition({-10, 1, 4});
-    ball->addComponent<engine::SphereCollider>()->radius = 0.2f;
+    ball->addComponent<engine::SphereCollider>()->setRadius(0.2f);
     auto* rb = ball->addComponent<engine::RigidBody>();
     rb->setUseGravity(false);
     rb->setVelocity({0, 0, 6});

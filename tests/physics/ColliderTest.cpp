@@ -25,20 +25,20 @@ TEST_F(PhysicsTest, BoundsFollowShapeCentreAndNodeScale) {
     const Case cases[] = {
         {"box", [](engine::Node& n) {
              auto* b = n.addComponent<engine::BoxCollider>();
-             b->size = {1, 2, 1};
-             b->center = {0, 1, 0};
+             b->setSize({1, 2, 1});
+             b->setCenter({0, 1, 0});
              return b;
          }, {2, 2, 2}, {-1, 0, -1}, {1, 4, 1}},
         {"sphere", [](engine::Node& n) {
              auto* s = n.addComponent<engine::SphereCollider>();
-             s->radius = 0.5f;
+             s->setRadius(0.5f);
              return s;
          }, {1, 3, 1}, {-1.5f, -1.5f, -1.5f}, {1.5f, 1.5f, 1.5f}},
         {"capsule along x", [](engine::Node& n) {
              auto* c = n.addComponent<engine::CapsuleCollider>();
-             c->radius = 0.25f;
-             c->height = 2.0f;
-             c->direction = 0;
+             c->setRadius(0.25f);
+             c->setHeight(2.0f);
+             c->setDirection(0);
              return c;
          }, {1, 1, 1}, {-1, -0.25f, -0.25f}, {1, 0.25f, 0.25f}},
     };
@@ -73,25 +73,25 @@ TEST_F(PhysicsTest, ShapeFieldsAndScalesWrittenAfterManyStepsAreSeenAtTheNextSte
     auto box = [](engine::Node& n) { return n.addComponent<engine::BoxCollider>(); };
     auto capsule = [](engine::Node& n) {
         auto* c = n.addComponent<engine::CapsuleCollider>();
-        c->radius = 0.25f;
+        c->setRadius(0.25f);
         return c;
     };
     const Case cases[] = {
-        {"box size", box, [](engine::Collider& c, engine::Node&) { static_cast<engine::BoxCollider&>(c).size = {2, 4, 2}; },
+        {"box size", box, [](engine::Collider& c, engine::Node&) { static_cast<engine::BoxCollider&>(c).setSize({2, 4, 2}); },
          {2, 4, 2}},
-        {"box centre", box, [](engine::Collider& c, engine::Node&) { c.center = {0, 1, 0}; }, {1, 1, 1}, 1.0f},
+        {"box centre", box, [](engine::Collider& c, engine::Node&) { c.setCenter({0, 1, 0}); }, {1, 1, 1}, 1.0f},
         {"sphere radius", [](engine::Node& n) { return n.addComponent<engine::SphereCollider>(); },
-         [](engine::Collider& c, engine::Node&) { static_cast<engine::SphereCollider&>(c).radius = 1.0f; }, {2, 2, 2}},
+         [](engine::Collider& c, engine::Node&) { static_cast<engine::SphereCollider&>(c).setRadius(1.0f); }, {2, 2, 2}},
         {"capsule height", capsule,
-         [](engine::Collider& c, engine::Node&) { static_cast<engine::CapsuleCollider&>(c).height = 4.0f; }, {0.5f, 4, 0.5f}},
+         [](engine::Collider& c, engine::Node&) { static_cast<engine::CapsuleCollider&>(c).setHeight(4.0f); }, {0.5f, 4, 0.5f}},
         {"capsule direction", capsule,
-         [](engine::Collider& c, engine::Node&) { static_cast<engine::CapsuleCollider&>(c).direction = 0; }, {2, 0.5f, 0.5f}},
+         [](engine::Collider& c, engine::Node&) { static_cast<engine::CapsuleCollider&>(c).setDirection(0); }, {2, 0.5f, 0.5f}},
         {"own scale", box, [](engine::Collider& c, engine::Node&) { c.node().setLocalScale({3, 1, 1}); }, {3, 1, 1}},
         {"parent's scale", box, [](engine::Collider&, engine::Node& parent) { parent.setLocalScale({1, 2, 1}); }, {1, 2, 1}},
         {"part of a kinematic body", [](engine::Node& n) {
              n.addComponent<RigidBody>()->setKinematic(true);
              return n.addComponent<engine::BoxCollider>();
-         }, [](engine::Collider& c, engine::Node&) { static_cast<engine::BoxCollider&>(c).size = {1, 1, 5}; }, {1, 1, 5}},
+         }, [](engine::Collider& c, engine::Node&) { static_cast<engine::BoxCollider&>(c).setSize({1, 1, 5}); }, {1, 1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,7 +117,7 @@ TEST_F(PhysicsTest, CollidersOnChildNodesMakeOneCompoundBody) {
     for (float x : {-1.0f, 1.0f}) {
         engine::Node* end = scene->createNode(x < 0 ? "Left" : "Right", bell);
         end->setLocalPosition({x, 0, 0});
-        end->addComponent<engine::SphereCollider>()->radius = 0.5f;
+        end->addComponent<engine::SphereCollider>()->setRadius(0.5f);
     }
     steps(150);
     EXPECT_EQ(bell->findChild("Left")->getComponent<engine::Collider>()->attachedBody(), rb);
@@ -159,7 +159,7 @@ TEST_F(PhysicsTest, MeshColliderCollidesWithTrianglesAndFollowsItsMesh) {
     auto cube = engine::Mesh::primitive("cube");
     engine::Node* block = scene->createNode("Block");
     block->setPosition({1, 1, 0});
-    block->addComponent<engine::MeshCollider>()->mesh = cube;
+    block->addComponent<engine::MeshCollider>()->setMesh(cube);
     block->addComponent<RigidBody>();
     steps(100);
     EXPECT_NEAR(block->position().y, -0.5f, 0.03f);
@@ -178,8 +178,8 @@ TEST_F(PhysicsTest, AConvexMeshColliderIsTheHullOfItsUsableTriangles) {
     mesh->setTriangles({0, 5, 1, 1, 3, 2, 1, 2, 4, 1, 4, 3, 2, 3, 4});
     engine::Node* wedge = scene->createNode("Wedge");
     auto* mc = wedge->addComponent<engine::MeshCollider>();
-    mc->mesh = mesh;
-    mc->convex = true;
+    mc->setMesh(mesh);
+    mc->setConvex(true);
     steps(1);
     expectNear(mc->bounds().min, {-1, -1, -1}, 0.05f);
     expectNear(mc->bounds().max, {1, 1, 1}, 0.05f);

@@ -17,7 +17,7 @@ engine::Node* triggerZone(engine::Scene& scene, const std::string& name, Vec3 at
     engine::Node* n = scene.createNode(name);
     n->setPosition(at);
     auto* box = n->addComponent<engine::BoxCollider>();
-    box->size = size;
+    box->setSize(size);
     box->setTrigger(true);
     return n;
 }
@@ -44,7 +44,7 @@ TEST_F(PhysicsTest, TriggerReportsEnterStayEveryStepThenExitToBothSides) {
     body->setPosition({0, 8, 0});
     body->addComponent<RigidBody>();
     engine::Node* shape = scene->createNode("BallShape", body);
-    shape->addComponent<engine::SphereCollider>()->radius = 0.25f;
+    shape->addComponent<engine::SphereCollider>()->setRadius(0.25f);
 
     auto* zoneSide = zone->addComponent<ContactRecorder>();
     auto* bodySide = body->addComponent<ContactRecorder>();
@@ -133,7 +133,7 @@ TEST_F(PhysicsTest, AMeshTriggerIsHeardFromEitherSideAndByAListenerThatComesLate
         engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
         engine::Node* piece = scene->createNode("Piece");
         engine::Node* shape = scene->createNode("PieceShape", piece);
-        shape->addComponent<engine::MeshCollider>()->mesh = engine::Mesh::primitive("cube");
+        shape->addComponent<engine::MeshCollider>()->setMesh(engine::Mesh::primitive("cube"));
         shape->getComponent<engine::MeshCollider>()->setTrigger(true);
         piece->addComponent<RigidBody>()->setKinematic(true);
         ContactRecorder* heard = onZone ? zone->addComponent<ContactRecorder>() : nullptr;

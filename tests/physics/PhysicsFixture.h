@@ -30,14 +30,14 @@ protected:
     engine::Node* ground(const std::string& name = "Ground") {
         engine::Node* n = scene->createNode(name);
         n->setPosition({0, -0.5f, 0});
-        n->addComponent<engine::BoxCollider>()->size = {40, 1, 40};
+        n->addComponent<engine::BoxCollider>()->setSize({40, 1, 40});
         return n;
     }
 
     engine::Node* ball(const std::string& name, common::Vec3 at, float radius = 0.5f, float mass = 1.0f) {
         engine::Node* n = scene->createNode(name);
         n->setPosition(at);
-        n->addComponent<engine::SphereCollider>()->radius = radius;
+        n->addComponent<engine::SphereCollider>()->setRadius(radius);
         n->addComponent<engine::RigidBody>()->setMass(mass);
         return n;
     }
@@ -45,7 +45,7 @@ protected:
     engine::Node* box(const std::string& name, common::Vec3 at, common::Vec3 size, bool withBody) {
         engine::Node* n = scene->createNode(name);
         n->setPosition(at);
-        n->addComponent<engine::BoxCollider>()->size = size;
+        n->addComponent<engine::BoxCollider>()->setSize(size);
         if (withBody) n->addComponent<engine::RigidBody>();
         return n;
     }

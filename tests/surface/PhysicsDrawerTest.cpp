@@ -22,7 +22,7 @@ void expectSolid(const engine::Node& shape, const game::PhysicsDrawer& drawer) {
     const auto bodies = shape.getComponents<engine::RigidBody>();
     ASSERT_EQ(colliders.size(), 1u);
     ASSERT_EQ(bodies.size(), 1u);
-    EXPECT_EQ(colliders[0]->material.get(), drawer.pm.get());
+    EXPECT_EQ(colliders[0]->material().get(), drawer.pm.get());
     EXPECT_TRUE(bodies[0]->isKinematic());
 }
 
@@ -98,7 +98,7 @@ TEST(PhysicsDrawer, ADroppedBodyLandsOnTheSolidShape) {
     auto drop = [&](const char* name, Vec3 at) {
         engine::Node* ball = stage.scene().createNode(name);
         ball->setPosition(at);
-        ball->addComponent<engine::SphereCollider>()->radius = 0.3f;
+        ball->addComponent<engine::SphereCollider>()->setRadius(0.3f);
         ball->addComponent<engine::RigidBody>();
         return engine::Ref<engine::Node>(ball);
     };

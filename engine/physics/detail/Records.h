@@ -4,6 +4,7 @@
 // the component holds a plain pointer to its record while it is live.
 
 #include "engine/physics/detail/ShapeBuilder.h"
+#include "engine/scene/NodeWatch.h"
 #include "engine/scene/Ref.h"
 
 #include <LinearMath/btTransform.h>
@@ -31,12 +32,20 @@ class Rope;
 namespace engine::detail {
 
 struct BodyRecord;
+class World;
 
 // What a Bullet collision object's user index says it belongs to.
 enum class ObjectKind : int { None = 0, Body = 1, Standalone = 2, Rope = 3 };
 
 struct ColliderRecord {
     Collider* collider = nullptr;
+    World* world = nullptr;
+    // Which came first: the world's list of colliders is in this order.
+    std::uint64_t order = 0;
+    // On the world's list of colliders that may have changed (World::note).
+    bool listed = false;
+    // On the world's list of colliders whose sleep state is looked at before each step.
+    bool resting = false;
     // The body this collider is part of (solid) or follows (trigger); null when static.
     BodyRecord* owner = nullptr;
     // The nodes from the collider's node up to the owner's node (or to the root when
@@ -74,6 +83,11 @@ struct ColliderRecord {
 
 struct BodyRecord {
     RigidBody* body = nullptr;
+    World* world = nullptr;
+    // On the world's list of bodies whose node may have moved or been written.
+    bool listed = false;
+    // On the world's list of bodies awake or not yet settled (World::keepAwake).
+    bool awake = false;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> emptyShape;
@@ -117,6 +131,18 @@ struct BodyRecord {
     common::Vec3 velocityStepBefore;
     int depth = 0;
     bool reportedInert = false;
+};
+
+// The records that depend on one node, as its watch: told of the node's changes, it lists them
+// with the world.
+struct NodeRecords final : NodeWatch {
+    World* world = nullptr;
+    Node* node = nullptr;
+    std::vector<ColliderRecord*> colliders;
+    std::vector<BodyRecord*> bodies;
+
+    void nodeMoved() override;
+    void layerChanged() override;
 };
 
 enum class JointKind { Fixed, Ragdoll };

@@ -104,27 +104,28 @@ int shapeKindOf(const Collider& collider) {
 ShapeKey shapeKeyOf(const Collider& collider, int kind, common::Vec3 worldScale, bool dynamicOwner) {
     ShapeKey key;
     key.kind = kind;
-    key.center = collider.center;
+    key.center = collider.center();
     key.scale = worldScale;
     switch (kind) {
     case kBox: {
         const auto& box = static_cast<const BoxCollider&>(collider);
-        key.size = {box.size.x, box.size.y, box.size.z, 0.0f};
+        const common::Vec3 size = box.size();
+        key.size = {size.x, size.y, size.z, 0.0f};
         break;
     }
     case kSphere:
-        key.size = {static_cast<const SphereCollider&>(collider).radius, 0.0f, 0.0f, 0.0f};
+        key.size = {static_cast<const SphereCollider&>(collider).radius(), 0.0f, 0.0f, 0.0f};
         break;
     case kCapsule: {
         const auto& cap = static_cast<const CapsuleCollider&>(collider);
-        key.size = {cap.radius, cap.height, static_cast<float>(cap.direction), 0.0f};
+        key.size = {cap.radius(), cap.height(), static_cast<float>(cap.direction()), 0.0f};
         break;
     }
     case kMesh: {
         const auto& mc = static_cast<const MeshCollider&>(collider);
         key.mesh = mc.meshInUse();
         key.meshVersion = key.mesh ? key.mesh->version() : 0;
-        key.hull = mc.convex || dynamicOwner;
+        key.hull = mc.convex() || dynamicOwner;
         break;
     }
     default:

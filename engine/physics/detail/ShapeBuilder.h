@@ -56,29 +56,29 @@ struct BuiltShape {
 
 BuiltShape buildShape(const Collider& collider, const ShapeKey& key);
 
-// shapeKeyOf(collider, key.kind, worldScale, dynamicOwner) == key, without making the key: every
-// collider is checked every step, and few ever change (inline for that).
+// shapeKeyOf(collider, key.kind, worldScale, dynamicOwner) == key, without making the key: a
+// collider is checked whenever it may have changed (inline for that).
 inline bool shapeKeyHolds(const ShapeKey& key, const Collider& collider, common::Vec3 worldScale, bool dynamicOwner) {
     // Field by field as shapeKeyOf fills them; what it leaves at its default for a kind is
     // the same in any key of that kind.
-    if (!(key.center == collider.center) || !(key.scale == worldScale)) return false;
+    if (!(key.center == collider.center()) || !(key.scale == worldScale)) return false;
     switch (key.kind) {
     case kBox: {
-        const common::Vec3 size = static_cast<const BoxCollider&>(collider).size;
+        const common::Vec3 size = static_cast<const BoxCollider&>(collider).size();
         return key.size[0] == size.x && key.size[1] == size.y && key.size[2] == size.z;
     }
     case kSphere:
-        return key.size[0] == static_cast<const SphereCollider&>(collider).radius;
+        return key.size[0] == static_cast<const SphereCollider&>(collider).radius();
     case kCapsule: {
         const auto& cap = static_cast<const CapsuleCollider&>(collider);
-        return key.size[0] == cap.radius && key.size[1] == cap.height &&
-               key.size[2] == static_cast<float>(cap.direction);
+        return key.size[0] == cap.radius() && key.size[1] == cap.height() &&
+               key.size[2] == static_cast<float>(cap.direction());
     }
     case kMesh: {
         const auto& mc = static_cast<const MeshCollider&>(collider);
         const Mesh* mesh = mc.meshInUse();
         return key.mesh == mesh && key.meshVersion == (mesh ? mesh->version() : 0) &&
-               key.hull == (mc.convex || dynamicOwner);
+               key.hull == (mc.convex() || dynamicOwner);
     }
     default:
         return true;

@@ -22,10 +22,12 @@ namespace {
 constexpr int kAllGroups = -1;
 
 float frictionOf(const Collider& c) {
-    return c.material ? std::max(c.material->friction, 0.0f) : PhysicsMaterial::kDefaultFriction;
+    const PhysicsMaterialRef& m = c.material();
+    return m ? std::max(m->friction(), 0.0f) : PhysicsMaterial::kDefaultFriction;
 }
 float restitutionOf(const Collider& c) {
-    return c.material ? std::clamp(c.material->bounciness, 0.0f, 1.0f) : PhysicsMaterial::kDefaultBounciness;
+    const PhysicsMaterialRef& m = c.material();
+    return m ? std::clamp(m->bounciness(), 0.0f, 1.0f) : PhysicsMaterial::kDefaultBounciness;
 }
 
 // The middle of the parts, weighted by the volume of their bounding boxes.
@@ -110,6 +112,7 @@ World::~World() {
 BodyRecord* World::addBody(RigidBody& body) {
     auto rec = std::make_unique<BodyRecord>();
     rec->body = &body;
+    rec->world = this;
     rec->emptyShape = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, rec->emptyShape.get());
     rec->rb = std::make_unique<btRigidBody>(info);
@@ -120,6 +123,7 @@ BodyRecord* World::addBody(RigidBody& body) {
     bodies_.push_back(std::move(rec));
     ++bodiesAdded_;
     body.record_ = raw;
+    watch(body.node(), nullptr, raw);
     // Colliders below now belong to this body unless a nearer body claims them.
     reassignBelow(body.node());
     dirty_.push_back(raw);
@@ -138,6 +142,9 @@ void World::removeBody(BodyRecord* rec) {
     owned.insert(owned.end(), rec->triggers.begin(), rec->triggers.end());
     for (ColliderRecord* c : owned) detachFromOwner(*c);
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), rec), dirty_.end());
+    std::erase(movedBodies_, rec);
+    std::erase(awake_, rec);
+    unwatch(rec->body->node(), nullptr, rec);
     // The colliders fall to a body further up, or become static.
     for (ColliderRecord* c : owned) assignOwner(*c);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == rec; }));
@@ -147,10 +154,15 @@ void World::removeBody(BodyRecord* rec) {
 ColliderRecord* World::addCollider(Collider& collider) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->collider = &collider;
+    rec->world = this;
     rec->kind = shapeKindOf(collider);
+    rec->order = collidersAdded_++;
     ColliderRecord* raw = rec.get();
     colliders_.push_back(std::move(rec));
     collider.record_ = raw;
+    watch(collider.node(), raw, nullptr);
+    if (raw->kind == kMesh) meshColliders_.push_back(raw);
+    note(*raw);
     assignOwner(*raw);
     rebuildDirty();
     return raw;
@@ -160,10 +172,51 @@ void World::removeCollider(ColliderRecord* rec) {
     if (!rec) return;
     contacts_.forget(*rec->collider);
     detachFromOwner(*rec);
+    for (auto* list : {&changed_, &refreshing_, &resting_, &meshColliders_}) std::erase(*list, rec);
+    unwatch(rec->collider->node(), rec, nullptr);
     rec->collider->record_ = nullptr;
     colliders_.erase(
         std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == rec; }));
     rebuildDirty();
+}
+
+void NodeRecords::nodeMoved() { world->nodeMoved(*this); }
+void NodeRecords::layerChanged() { world->nodeLayerChanged(*this); }
+
+void World::watch(Node& node, ColliderRecord* c, BodyRecord* b) {
+    // Only this layer watches nodes.
+    auto* records = static_cast<NodeRecords*>(node.watch());
+    if (!records) {
+        auto made = std::make_unique<NodeRecords>();
+        made->world = this;
+        made->node = &node;
+        records = made.get();
+        watched_.push_back(std::move(made));
+        node.setWatch(records);
+    }
+    if (c) records->colliders.push_back(c);
+    if (b) records->bodies.push_back(b);
+}
+
+void World::unwatch(Node& node, const ColliderRecord* c, const BodyRecord* b) {
+    auto* records = static_cast<NodeRecords*>(node.watch());
+    if (!records) return;
+    std::erase(records->colliders, c);
+    std::erase(records->bodies, b);
+    if (!records->colliders.empty() || !records->bodies.empty()) return;
+    node.setWatch(nullptr);
+    std::erase_if(watched_, [&](const auto& w) { return w.get() == records; });
+}
+
+void World::nodeMoved(const NodeRecords& node) {
+    for (ColliderRecord* c : node.colliders) note(*c);
+    for (BodyRecord* b : node.bodies) noteBody(*b);
+}
+
+void World::nodeLayerChanged(const NodeRecords& node) {
+    for (ColliderRecord* c : node.colliders) note(*c);
+    // Bodies are re-layered in their own order, after the colliders (refreshStructure).
+    if (!node.bodies.empty()) bodyLayersStale_ = true;
 }
 
 // ---- ownership -----------------------------------------------------------------------
@@ -202,6 +255,7 @@ void World::assignOwner(ColliderRecord& c) {
     }
     c.assigned = true;
     c.heard = colliderHeard(c);
+    note(c);
 
     // A collider without a usable shape still belongs where it is, so that it joins in once
     // its mesh gets triangles.
@@ -254,6 +308,7 @@ bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     c.key = key;
     c.built = buildShape(*c.collider, key);
     c.placedAt.reset();
+    note(c);
     if (c.built.shape) {
         c.reportedProblem = false;
         return true;
@@ -288,7 +343,8 @@ void World::placeStandalone(ColliderRecord& c) {
     o.setWorldTransform(worldTransform(c.collider->node()) * c.built.offset);
     if (c.objectInWorld) placed(o);
     c.placedAt.reset();
-    c.movedSinceStep = true;
+    note(c);
+    markMoved(c);
     if (!c.objectInWorld) {
         dynamics_->addCollisionObject(&o, kAllGroups, kAllGroups);
         c.objectInWorld = true;
@@ -346,6 +402,7 @@ void World::rebuildBody(BodyRecord& b) {
         if (!ensureShape(*c, cp.scale)) continue;
         c->inBody = &cn == &node ? c->built.offset : nodeT.inverse() * toBt(cp) * c->built.offset;
         c->inBodyAt.reset();
+        note(*c);
         b.parts.push_back(c);
     }
     b.centerOfMass = centerOfMassOf(b.parts);
@@ -417,6 +474,8 @@ void World::rebuildBody(BodyRecord& b) {
     b.stillSteps = 0;
     b.moving = false;
     b.pulled = false;
+    noteBody(b);
+    keepAwake(b);
     rb.updateInertiaTensor();
     const Collider* first = b.parts.empty() ? nullptr : b.parts[0]->collider;
     rb.setFriction(first ? frictionOf(*first) : PhysicsMaterial::kDefaultFriction);
@@ -449,6 +508,7 @@ void World::applyMotionSettings(BodyRecord& b) {
         rb.setGravity(btVector3(0, 0, 0));
     }
     if (!b.kinematic) rb.activate(true);
+    keepAwake(b);
 }
 
 void World::teleport(BodyRecord& b) {
@@ -459,6 +519,8 @@ void World::teleport(BodyRecord& b) {
     b.pushedAt.reset();
     b.pulled = false;
     if (!b.kinematic) b.rb->activate(true);
+    noteBody(b);
+    keepAwake(b);
     if (b.inWorld) placed(*b.rb);
     b.syncedVersion = node.transformVersion();
 }
@@ -496,7 +558,7 @@ void World::refreshListeners() {
         c->heard = c->heard || colliderHeard(*c);
         // Awake for a step, so that pairs nobody heard so far are worked out once (a rider
         // asleep against something asleep would otherwise never be looked at again).
-        if (c->owner) c->movedSinceStep = true;
+        if (c->owner) markMoved(*c);
     }
     for (auto& b : bodies_) b->heard = b->heard || bodyHeard(*b);
 }
@@ -555,83 +617,103 @@ void World::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
 // ---- per-step structure ----------------------------------------------------------------
 
 void World::refreshStructure() {
-    // Chains of parents change only with the scene's hierarchy.
+    // Chains of parents change only with the scene's hierarchy, and a material's values
+    // reach every collider that names it: then every collider is looked at.
     const bool reparented = hierarchySeen_ != scene_.hierarchyVersion();
     hierarchySeen_ = scene_.hierarchyVersion();
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        ColliderRecord& c = *colliders_[i];
-        if (reparented && !chainIntact(c)) {
-            assignOwner(c);
-            continue;
-        }
-        const Node& node = c.collider->node();
-        const bool standalone = !c.owner || c.trigger;
-        if (c.scaleAt != node.worldVersion()) {
-            c.scale = node.worldScale();
-            c.scaleAt = node.worldVersion();
-        }
-        const common::Vec3 scale = c.scale;
-        const bool hadShape = c.hasShape();
-        // Only a mesh's shape depends on its owner's kind.
-        const bool dynamicOwner = c.kind == kMesh && c.owner && !c.trigger && !c.owner->body->isKinematic();
-        if (!shapeKeyHolds(c.key, *c.collider, scale, dynamicOwner)) {
-            // The shape is about to be replaced: nothing may point at it meanwhile.
-            if (standalone) {
-                removeStandalone(c);
-                if (ensureShape(c, scale)) placeStandalone(c);
-            } else {
-                takeOutOfWorld(*c.owner);
-                ensureShape(c, scale);
-                dirty_.push_back(c.owner);
-            }
-            continue;
-        }
-        if (!hadShape) continue;
-        if (standalone) {
-            c.object->setFriction(frictionOf(*c.collider));
-            c.object->setRestitution(restitutionOf(*c.collider));
-            if (node.layer() != c.layer) {
-                c.layer = node.layer();
-                readd(*c.object);
-                if (c.owner) c.movedSinceStep = true; // to meet what it now overlaps
-            }
-            continue;
-        }
-        // A part on a node of its own may have moved within its body.
-        BodyRecord& owner = *c.owner;
-        const Node& bodyNode = owner.body->node();
-        const std::pair<std::uint32_t, std::uint32_t> versions{node.worldVersion(), bodyNode.worldVersion()};
-        if (&node != &bodyNode && owner.inWorld && c.inBodyAt != versions) {
-            c.inBodyAt = versions;
-            if (owner.toNodeAt != bodyNode.worldVersion()) {
-                owner.toNode = worldTransform(bodyNode).inverse();
-                owner.toNodeAt = bodyNode.worldVersion();
-            }
-            const btTransform inBody = owner.toNode * worldTransform(node) * c.built.offset;
-            if (!samePose(inBody, c.inBody)) {
-                c.inBody = inBody;
-                if (owner.compound && c.childIndex >= 0) {
-                    owner.compound->updateChildTransform(c.childIndex, owner.fromCenter * inBody);
-                    placed(*owner.rb);
-                } else {
-                    takeOutOfWorld(owner);
-                    dirty_.push_back(&owner);
-                }
-            }
-        }
-        if (!owner.parts.empty() && owner.parts[0] == &c) {
-            owner.rb->setFriction(frictionOf(*c.collider));
-            owner.rb->setRestitution(restitutionOf(*c.collider));
-        }
+    if (reparented || materialsSeen_ != PhysicsMaterial::changes()) {
+        materialsSeen_ = PhysicsMaterial::changes();
+        for (auto& c : colliders_) note(*c);
+    } else {
+        for (ColliderRecord* c : meshColliders_) note(*c);
     }
-    for (auto& b : bodies_) {
-        const int layer = b->body->node().layer();
-        if (b->inWorld && layer != b->layer) {
-            b->layer = layer;
-            readd(*b->rb);
+    // What this refresh changes is noted for the next one.
+    refreshing_.swap(changed_);
+    for (ColliderRecord* c : refreshing_) c->listed = false;
+    // In the order of colliders_: shapes are put back into the world as a pass over all of
+    // them would.
+    std::sort(refreshing_.begin(), refreshing_.end(),
+              [](const ColliderRecord* a, const ColliderRecord* b) { return a->order < b->order; });
+    for (ColliderRecord* c : refreshing_) {
+        if (reparented && !chainIntact(*c)) {
+            assignOwner(*c);
+            continue;
+        }
+        refreshCollider(*c);
+    }
+    if (bodyLayersStale_) {
+        bodyLayersStale_ = false;
+        for (auto& b : bodies_) {
+            const int layer = b->body->node().layer();
+            if (b->inWorld && layer != b->layer) {
+                b->layer = layer;
+                readd(*b->rb);
+            }
         }
     }
     rebuildDirty();
+}
+
+void World::refreshCollider(ColliderRecord& c) {
+    const Node& node = c.collider->node();
+    const bool standalone = !c.owner || c.trigger;
+    if (c.scaleAt != node.worldVersion()) {
+        c.scale = node.worldScale();
+        c.scaleAt = node.worldVersion();
+    }
+    const common::Vec3 scale = c.scale;
+    const bool hadShape = c.hasShape();
+    // Only a mesh's shape depends on its owner's kind.
+    const bool dynamicOwner = c.kind == kMesh && c.owner && !c.trigger && !c.owner->body->isKinematic();
+    if (!shapeKeyHolds(c.key, *c.collider, scale, dynamicOwner)) {
+        // The shape is about to be replaced: nothing may point at it meanwhile.
+        if (standalone) {
+            removeStandalone(c);
+            if (ensureShape(c, scale)) placeStandalone(c);
+        } else {
+            takeOutOfWorld(*c.owner);
+            ensureShape(c, scale);
+            dirty_.push_back(c.owner);
+        }
+        return;
+    }
+    if (!hadShape) return;
+    if (standalone) {
+        c.object->setFriction(frictionOf(*c.collider));
+        c.object->setRestitution(restitutionOf(*c.collider));
+        if (node.layer() != c.layer) {
+            c.layer = node.layer();
+            readd(*c.object);
+            if (c.owner) markMoved(c); // to meet what it now overlaps
+        }
+        return;
+    }
+    // A part on a node of its own may have moved within its body.
+    BodyRecord& owner = *c.owner;
+    const Node& bodyNode = owner.body->node();
+    const std::pair<std::uint32_t, std::uint32_t> versions{node.worldVersion(), bodyNode.worldVersion()};
+    if (&node != &bodyNode && owner.inWorld && c.inBodyAt != versions) {
+        c.inBodyAt = versions;
+        if (owner.toNodeAt != bodyNode.worldVersion()) {
+            owner.toNode = worldTransform(bodyNode).inverse();
+            owner.toNodeAt = bodyNode.worldVersion();
+        }
+        const btTransform inBody = owner.toNode * worldTransform(node) * c.built.offset;
+        if (!samePose(inBody, c.inBody)) {
+            c.inBody = inBody;
+            if (owner.compound && c.childIndex >= 0) {
+                owner.compound->updateChildTransform(c.childIndex, owner.fromCenter * inBody);
+                placed(*owner.rb);
+            } else {
+                takeOutOfWorld(owner);
+                dirty_.push_back(&owner);
+            }
+        }
+    }
+    if (!owner.parts.empty() && owner.parts[0] == &c) {
+        owner.rb->setFriction(frictionOf(*c.collider));
+        owner.rb->setRestitution(restitutionOf(*c.collider));
+    }
 }
 
 // ---- filtering -------------------------------------------------------------------------
@@ -735,7 +817,7 @@ void World::setLayerCollision(int a, int b, bool collide) {
     for (auto& c : colliders_) {
         if (!c->objectInWorld) continue;
         readd(*c->object);
-        if (c->owner) c->movedSinceStep = true;
+        if (c->owner) markMoved(*c);
     }
     for (auto& r : ropes_)
         if (r->soft) readd(*r->soft);
@@ -759,6 +841,7 @@ void World::setGravity(common::Vec3 g) {
         if (b->inWorld && !b->kinematic && b->body->useGravity()) {
             b->rb->setGravity(toBt(g));
             b->rb->activate(true);
+            keepAwake(*b);
         }
 }
 

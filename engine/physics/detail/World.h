@@ -56,6 +56,13 @@ public:
     void triggerChanged(ColliderRecord& record);
     // Places the body at its node's pose now (teleport), keeping its velocity.
     void teleport(BodyRecord& record);
+    // A shape field, the material or any field through fields() of the collider was written.
+    void colliderChanged(ColliderRecord& record) { note(record); }
+    // Game code woke the body or wrote its velocity.
+    void bodyTouched(BodyRecord& record) { keepAwake(record); }
+    // What a node's watch hears (NodeRecords).
+    void nodeMoved(const NodeRecords& node);
+    void nodeLayerChanged(const NodeRecords& node);
 
     // One physics step: push kinematic poses, step once, pull dynamic poses, dispatch.
     void step(float dt);
@@ -82,6 +89,33 @@ private:
     };
     bool pairWanted(const btCollisionObject& a, const btCollisionObject& b) const;
 
+    // Change lists. A collider or body on them is looked at in the coming step (or ray cast);
+    // one off them is known to be as it was when last looked at.
+    void note(ColliderRecord& c) {
+        if (c.listed) return;
+        c.listed = true;
+        changed_.push_back(&c);
+    }
+    void noteBody(BodyRecord& b) {
+        if (b.listed) return;
+        b.listed = true;
+        movedBodies_.push_back(&b);
+    }
+    void keepAwake(BodyRecord& b) {
+        if (b.awake) return;
+        b.awake = true;
+        awake_.push_back(&b);
+    }
+    // Awake for the coming step (World::restStatic, restRider).
+    void markMoved(ColliderRecord& c) {
+        c.movedSinceStep = true;
+        if (c.resting) return;
+        c.resting = true;
+        resting_.push_back(&c);
+    }
+    void watch(Node& node, ColliderRecord* c, BodyRecord* b);
+    void unwatch(Node& node, const ColliderRecord* c, const BodyRecord* b);
+
     // Structure.
     BodyRecord* ownerFor(const Node& node) const;
     void assignOwner(ColliderRecord& c);
@@ -94,6 +128,7 @@ private:
     void placeStandalone(ColliderRecord& c);
     void removeStandalone(ColliderRecord& c);
     void refreshStructure();
+    void refreshCollider(ColliderRecord& c);
     void dropJointsOf(const BodyRecord& body);
     void buildPendingJoints();
     void buildJoint(JointRecord& j);
@@ -117,6 +152,9 @@ private:
 
     // Poses.
     void pushPoses(bool beforeStep);
+    void pushBody(BodyRecord& b);
+    void placeCollider(ColliderRecord& c);
+    void settleBody(BodyRecord& b);
     void restKinematic(BodyRecord& b);
     void restStatic(ColliderRecord& c);
     void restRider(ColliderRecord& c);
@@ -132,7 +170,23 @@ private:
     PairFilter filter_;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;     // parents before children after each sort
-    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // in `order`
+    std::uint64_t collidersAdded_ = 0;
+    std::vector<ColliderRecord*> meshColliders_; // their meshes change without telling
+    std::vector<std::unique_ptr<NodeRecords>> watched_;
+    // Colliders that may have changed since the last refresh, and those the refresh under way
+    // looks at (in `order`; placed too by the push that follows).
+    std::vector<ColliderRecord*> changed_;
+    std::vector<ColliderRecord*> refreshing_;
+    std::vector<BodyRecord*> movedBodies_;
+    // Bodies whose sleep or velocity bookkeeping may change at the coming step; the rest are
+    // asleep with the same velocity as in the two steps before.
+    std::vector<BodyRecord*> awake_;
+    // Colliders with an object of their own whose sleep state may change at the coming step:
+    // every trigger riding on a body, and static colliders moved since the step before.
+    std::vector<ColliderRecord*> resting_;
+    bool bodyLayersStale_ = false;
+    std::uint64_t materialsSeen_ = ~std::uint64_t{0};
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<std::unique_ptr<RopeRecord>> ropes_;
     std::vector<BodyRecord*> dirty_;  // bodies whose shape or kind must be rebuilt

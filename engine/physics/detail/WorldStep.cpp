@@ -104,47 +104,34 @@ void World::findDrivenJoints() {
 void World::endOfFrame() { contacts_.flushExits(); }
 
 void World::pushPoses(bool beforeStep) {
-    if (beforeStep) kinematicMovers_ = 0;
-    for (auto& bp : bodies_) {
-        BodyRecord& b = *bp;
-        if (!b.inWorld) continue;
-        const Node& node = b.body->node();
-        if (b.kinematic) {
-            // Only the target pose: Bullet derives the velocity that pushes what is in the way
-            // from the pose of the previous step. A node that did not move leaves it as it is.
-            if (b.pushedAt != node.worldVersion()) {
-                b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
-                b.pushedSinceStill = true;
-                placed(*b.rb);
-                b.pushedAt = node.worldVersion();
-            }
-            if (beforeStep) restKinematic(b);
-        } else if (!b.simulated || node.transformVersion() != b.syncedVersion) {
-            teleport(b);
-        }
-        if (beforeStep) {
-            b.velocityStepBefore = b.velocityBeforeStep;
-            b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
-        }
+    // Index loops: a body pushed is noted again (already listed, so nothing is added).
+    for (std::size_t i = 0; i < movedBodies_.size(); ++i) {
+        BodyRecord& b = *movedBodies_[i];
+        if (b.inWorld) pushBody(b);
+        b.listed = false;
     }
-    for (auto& cp : colliders_) {
-        ColliderRecord& c = *cp;
-        if (!c.objectInWorld) continue;
-        const Node& node = c.collider->node();
-        if (c.placedAt != node.worldVersion()) {
-            const btTransform t = worldTransform(node) * c.built.offset;
-            if (!samePose(t, c.object->getWorldTransform())) {
-                c.object->setWorldTransform(t);
-                placed(*c.object);
-                c.movedSinceStep = true;
+    movedBodies_.clear();
+    for (ColliderRecord* c : refreshing_) placeCollider(*c);
+    for (ColliderRecord* c : changed_) placeCollider(*c);
+    refreshing_.clear();
+    if (beforeStep) {
+        kinematicMovers_ = 0;
+        std::erase_if(awake_, [this](BodyRecord* b) {
+            settleBody(*b);
+            return !b->awake;
+        });
+        std::erase_if(resting_, [this](ColliderRecord* c) {
+            if (!c->objectInWorld) {
+                c->resting = false;
+            } else if (c->owner) {
+                restRider(*c);
+            } else {
+                // Awake for the step after a move; asleep after that until moved again.
+                c->resting = c->movedSinceStep;
+                restStatic(*c);
             }
-            c.placedAt = node.worldVersion();
-        }
-        if (!beforeStep) continue;
-        if (c.owner)
-            restRider(c);
-        else
-            restStatic(c);
+            return !c->resting;
+        });
     }
     for (auto& rp : ropes_) {
         RopeRecord& r = *rp;
@@ -155,6 +142,49 @@ void World::pushPoses(bool beforeStep) {
         first.m_x = toBt((anchor ? *anchor : r.rope->node()).position());
         first.m_q = first.m_x;
     }
+}
+
+void World::pushBody(BodyRecord& b) {
+    const Node& node = b.body->node();
+    if (b.kinematic) {
+        // Only the target pose: Bullet derives the velocity that pushes what is in the way
+        // from the pose of the previous step. A node that did not move leaves it as it is.
+        if (b.pushedAt != node.worldVersion()) {
+            b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+            b.pushedSinceStill = true;
+            placed(*b.rb);
+            b.pushedAt = node.worldVersion();
+            keepAwake(b);
+        }
+    } else if (!b.simulated || node.transformVersion() != b.syncedVersion) {
+        teleport(b);
+    }
+}
+
+void World::placeCollider(ColliderRecord& c) {
+    if (!c.objectInWorld) return;
+    const Node& node = c.collider->node();
+    if (c.placedAt == node.worldVersion()) return;
+    const btTransform t = worldTransform(node) * c.built.offset;
+    if (!samePose(t, c.object->getWorldTransform())) {
+        c.object->setWorldTransform(t);
+        placed(*c.object);
+        markMoved(c);
+    }
+    c.placedAt = node.worldVersion();
+}
+
+void World::settleBody(BodyRecord& b) {
+    if (!b.inWorld) {
+        b.awake = false;
+        return;
+    }
+    if (b.kinematic) restKinematic(b);
+    b.velocityStepBefore = b.velocityBeforeStep;
+    b.velocityBeforeStep = fromBt(b.rb->getLinearVelocity());
+    // Asleep, a body keeps its velocity (a dynamic one at rest, a kinematic one what Bullet
+    // last worked out) until something wakes it, which lists it again.
+    b.awake = b.rb->isActive() || !(b.velocityBeforeStep == b.velocityStepBefore);
 }
 
 void World::restKinematic(BodyRecord& b) {
@@ -223,9 +253,11 @@ void World::pullPoses() {
         // A body that did not move (asleep, resting) under a parent that did not move: the
         // node already has the local pose this would write.
         const std::uint32_t parentVersion = node.parent() ? node.parent()->worldVersion() : 0;
+        if (b.rb->isActive()) keepAwake(b);
         if (b.pulled && node.transformVersion() == b.syncedVersion && parentVersion == b.pulledParentVersion &&
             samePose(b.rb->getWorldTransform(), b.pulledFrom))
             continue;
+        keepAwake(b);
         const btTransform t = b.rb->getWorldTransform() * b.fromCenter;
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         b.syncedVersion = node.transformVersion();
