@@ -59,6 +59,18 @@ void Node::setLocalRotation(Quat q) {
 void Node::setLocalScale(Vec3 s) {
     localScale_ = s;
     touchTransform();
+    rescaled();
+}
+
+void Node::setLocalPose(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+    touchTransform();
+}
+
+void Node::rescaled() {
+    if (watch_) watch_->nodeRescaled();
+    for (Node* c : children_) c->rescaled();
 }
 
 void Node::invalidateWorld() {

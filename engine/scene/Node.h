@@ -48,6 +48,8 @@ public:
     void setLocalPosition(common::Vec3 p);
     void setLocalRotation(common::Quat q);
     void setLocalScale(common::Vec3 s);
+    // Both at once, one change for those who watch the node.
+    void setLocalPose(common::Vec3 p, common::Quat q);
     void setLocalEulerAngles(common::Vec3 degrees) { setLocalRotation(common::Quat::euler(degrees)); }
 
     // World transform, worked out once after each change of this node's or a parent's pose.
@@ -196,6 +198,8 @@ private:
         invalidateWorld();
     }
     void invalidateWorld();
+    // Tells every watch of the subtree, stale or not, that its world scale may have changed.
+    void rescaled();
     const WorldPose& world() const {
         if (worldStale_) refreshWorld();
         return world_;

@@ -8,6 +8,8 @@ class NodeWatch {
 public:
     // The node's world pose may have changed, or its own local pose was written.
     virtual void nodeMoved() = 0;
+    // Its world scale may have changed (a scale written on it or above it).
+    virtual void nodeRescaled() = 0;
     virtual void layerChanged() = 0;
 
 protected:

@@ -53,9 +53,10 @@ struct ColliderRecord {
     std::vector<const Node*> chain;
     BuiltShape built;
     ShapeKey key;
-    // The node's world scale, read again only when its world version moves.
+    // The node's world scale, read again only after a scale was written on it or above it
+    // (or the hierarchy changed).
     common::Vec3 scale;
-    std::optional<std::uint32_t> scaleAt;
+    bool scaleStale = true;
     int kind = 0;          // shapeKindOf(*collider)
     bool trigger = false;  // as built into the world
     int layer = 0;         // as built into the world
@@ -64,6 +65,8 @@ struct ColliderRecord {
     bool heard = false;
     bool reportedProblem = false;
     bool assigned = false; // placed in the world (as a part, a standalone object or inert)
+    // A solid part on its body's own node: it moves with the body, nothing of it to place.
+    bool onBodyNode = false;
     // A static collider or a trigger has a collision object of its own.
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
@@ -142,6 +145,7 @@ struct NodeRecords final : NodeWatch {
     std::vector<BodyRecord*> bodies;
 
     void nodeMoved() override;
+    void nodeRescaled() override;
     void layerChanged() override;
 };
 

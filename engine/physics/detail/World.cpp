@@ -181,6 +181,7 @@ void World::removeCollider(ColliderRecord* rec) {
 }
 
 void NodeRecords::nodeMoved() { world->nodeMoved(*this); }
+void NodeRecords::nodeRescaled() { world->nodeRescaled(*this); }
 void NodeRecords::layerChanged() { world->nodeLayerChanged(*this); }
 
 void World::watch(Node& node, ColliderRecord* c, BodyRecord* b) {
@@ -208,9 +209,11 @@ void World::unwatch(Node& node, const ColliderRecord* c, const BodyRecord* b) {
     std::erase_if(watched_, [&](const auto& w) { return w.get() == records; });
 }
 
-void World::nodeMoved(const NodeRecords& node) {
-    for (ColliderRecord* c : node.colliders) note(*c);
-    for (BodyRecord* b : node.bodies) noteBody(*b);
+void World::nodeRescaled(const NodeRecords& node) {
+    for (ColliderRecord* c : node.colliders) {
+        c->scaleStale = true;
+        note(*c);
+    }
 }
 
 void World::nodeLayerChanged(const NodeRecords& node) {
@@ -247,6 +250,7 @@ void World::assignOwner(ColliderRecord& c) {
     detachFromOwner(c);
     c.owner = owner;
     c.trigger = trigger;
+    c.onBodyNode = owner && !trigger && &owner->body->node() == &node;
     c.layer = node.layer();
     c.chain.clear();
     for (const Node* n = &node; n; n = n->parent()) {
@@ -276,6 +280,7 @@ void World::detachFromOwner(ColliderRecord& c) {
     removeStandalone(c);
     BodyRecord* owner = c.owner;
     c.owner = nullptr;
+    c.onBodyNode = false;
     if (!owner) return;
     auto drop = [&](std::vector<ColliderRecord*>& list) {
         auto it = std::find(list.begin(), list.end(), &c);
@@ -623,7 +628,11 @@ void World::refreshStructure() {
     hierarchySeen_ = scene_.hierarchyVersion();
     if (reparented || materialsSeen_ != PhysicsMaterial::changes()) {
         materialsSeen_ = PhysicsMaterial::changes();
-        for (auto& c : colliders_) note(*c);
+        for (auto& c : colliders_) {
+            // A new parent may scale the node otherwise.
+            c->scaleStale = c->scaleStale || reparented;
+            note(*c);
+        }
     } else {
         for (ColliderRecord* c : meshColliders_) note(*c);
     }
@@ -657,9 +666,9 @@ void World::refreshStructure() {
 void World::refreshCollider(ColliderRecord& c) {
     const Node& node = c.collider->node();
     const bool standalone = !c.owner || c.trigger;
-    if (c.scaleAt != node.worldVersion()) {
+    if (c.scaleStale) {
         c.scale = node.worldScale();
-        c.scaleAt = node.worldVersion();
+        c.scaleStale = false;
     }
     const common::Vec3 scale = c.scale;
     const bool hadShape = c.hasShape();

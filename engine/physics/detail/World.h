@@ -61,7 +61,13 @@ public:
     // Game code woke the body or wrote its velocity.
     void bodyTouched(BodyRecord& record) { keepAwake(record); }
     // What a node's watch hears (NodeRecords).
-    void nodeMoved(const NodeRecords& node);
+    void nodeMoved(const NodeRecords& node) {
+        for (ColliderRecord* c : node.colliders)
+            if (!c->onBodyNode) note(*c);
+        for (BodyRecord* b : node.bodies)
+            if (b != pulling_) noteBody(*b);
+    }
+    void nodeRescaled(const NodeRecords& node);
     void nodeLayerChanged(const NodeRecords& node);
 
     // One physics step: push kinematic poses, step once, pull dynamic poses, dispatch.
@@ -186,6 +192,8 @@ private:
     // every trigger riding on a body, and static colliders moved since the step before.
     std::vector<ColliderRecord*> resting_;
     bool bodyLayersStale_ = false;
+    // The dynamic body whose node pullPoses writes: its own write needs no look at the push.
+    const BodyRecord* pulling_ = nullptr;
     std::uint64_t materialsSeen_ = ~std::uint64_t{0};
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<std::unique_ptr<RopeRecord>> ropes_;

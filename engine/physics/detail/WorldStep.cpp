@@ -25,12 +25,11 @@ void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
         const Node::WorldPose pp = parent->worldPose();
         const common::Quat inv = pp.rotation.inverse();
         const common::Vec3 local = inv * (p - pp.position);
-        node.setLocalPosition({safeDivide(local.x, pp.scale.x), safeDivide(local.y, pp.scale.y),
-                               safeDivide(local.z, pp.scale.z)});
-        node.setLocalRotation(inv * q);
+        node.setLocalPose({safeDivide(local.x, pp.scale.x), safeDivide(local.y, pp.scale.y),
+                           safeDivide(local.z, pp.scale.z)},
+                          inv * q);
     } else {
-        node.setLocalPosition(p);
-        node.setLocalRotation(q);
+        node.setLocalPose(p, q);
     }
 }
 
@@ -259,7 +258,9 @@ void World::pullPoses() {
             continue;
         keepAwake(b);
         const btTransform t = b.rb->getWorldTransform() * b.fromCenter;
+        pulling_ = &b;
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
+        pulling_ = nullptr;
         b.syncedVersion = node.transformVersion();
         b.simulated = true;
         b.pulledFrom = b.rb->getWorldTransform();
