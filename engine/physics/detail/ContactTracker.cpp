@@ -30,69 +30,28 @@ common::Vec3 velocityStepBeforeOf(const ColliderRecord& c) {
 
 } // namespace
 
+bool ContactTracker::heardBy(const Component& c, EventKind kind) {
+    return kind == EventKind::CollisionEnter || c.hearsTriggers();
+}
+
 void ContactTracker::collect(btDispatcher& dispatcher) {
     ++step_;
     events_.clear();
-    eventOf_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        for (int p = 0; p < m->getNumContacts(); ++p) {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            const float distance = pt.getDistance();
-            if (distance > kKeep) continue;
-            ColliderRecord* r0 = World::colliderOf(m->getBody0(), pt.m_index0);
-            ColliderRecord* r1 = World::colliderOf(m->getBody1(), pt.m_index1);
-            if (!r0 || !r1 || r0 == r1) continue;
-            const bool trigger = r0->trigger || r1->trigger;
-            if (!trigger && !isDynamicPart(*r0) && !isDynamicPart(*r1)) continue;
-
-            // Pairs are kept in id order; `flip` says the manifold's first body is the pair's b.
-            const bool flip = r0->collider->id().index > r1->collider->id().index;
-            ColliderRecord& a = flip ? *r1 : *r0;
-            ColliderRecord& b = flip ? *r0 : *r1;
-            const ObjectId idA = a.collider->id();
-            const ObjectId idB = b.collider->id();
-            const std::uint64_t key = keyOf(idA, idB);
-
-            auto it = pairs_.find(key);
-            const bool known = it != pairs_.end() && it->second.idA == idA && it->second.idB == idB &&
-                               it->second.trigger == trigger;
-            if (!known) {
-                if (distance > kTouch) continue;
-                if (it != pairs_.end()) {
-                    // The pair changed between trigger and solid: the old kind of contact ends.
-                    if (it->second.trigger && it->second.announced)
-                        events_.push_back({EventKind::TriggerExit, key, it->second.a, it->second.b, it->second.idA,
-                                           it->second.idB, {}, {}, {}});
-                    pairs_.erase(it);
-                }
-                it = pairs_.emplace(key, Pair{a.collider, b.collider, idA, idB, trigger, false, step_}).first;
-                eventOf_[key] = events_.size();
-                events_.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, key, a.collider,
-                                   b.collider, idA, idB, velocityOf(b) - velocityOf(a),
-                                   velocityStepBeforeOf(b) - velocityStepBeforeOf(a), {}});
-            } else if (it->second.seenStep != step_) {
-                it->second.seenStep = step_;
-                // A pair whose enter could not be told (a side was gone) is told as new.
-                const EventKind kind = !it->second.announced
-                                           ? (trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
-                                           : trigger ? EventKind::TriggerStay : EventKind::None;
-                if (kind == EventKind::None) continue;
-                eventOf_[key] = events_.size();
-                events_.push_back({kind, key, a.collider, b.collider, idA, idB, velocityOf(b) - velocityOf(a),
-                                   velocityStepBeforeOf(b) - velocityStepBeforeOf(a), {}});
+        const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+        PointPair last;
+        bool haveLast = false;
+        for (int p = 0; p < m.getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m.getContactPoint(p);
+            if (pt.getDistance() > kKeep) continue;
+            // The points of one manifold mostly share their child shapes, hence their pair.
+            if (!haveLast || last.index0 != pt.m_index0 || last.index1 != pt.m_index1) {
+                last = pointPair(m, pt.m_index0, pt.m_index1);
+                if (last.wanted) last.pair = findPair(last);
+                haveLast = true;
             }
-            auto e = eventOf_.find(key);
-            if (e == eventOf_.end() || events_[e->second].kind != EventKind::CollisionEnter) continue;
-            // Bullet's normal points from body 1 to body 0.
-            const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
-            const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
-            Event& hit = events_[e->second];
-            hit.contacts.push_back({mid, flip ? -normal : normal, distance, a.collider, b.collider});
-            // A point older than this step was seen coming, and the step that saw it already
-            // slowed the bodies: the impact speed is the one from before that step.
-            if (pt.getLifeTime() > 0) hit.relativeVelocity = hit.relativeVelocityStepBefore;
+            if (last.wanted) note(last, pt);
         }
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -105,6 +64,76 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
                                it->second.idB, {}, {}, {}});
         it = pairs_.erase(it);
     }
+}
+
+ContactTracker::PointPair ContactTracker::pointPair(const btPersistentManifold& m, int index0, int index1) {
+    PointPair p;
+    p.index0 = index0;
+    p.index1 = index1;
+    ColliderRecord* r0 = World::colliderOf(m.getBody0(), index0);
+    ColliderRecord* r1 = World::colliderOf(m.getBody1(), index1);
+    if (!r0 || !r1 || r0 == r1) return p;
+    p.trigger = r0->trigger || r1->trigger;
+    if (!p.trigger && !isDynamicPart(*r0) && !isDynamicPart(*r1)) return p;
+    p.wanted = true;
+    // Pairs are kept in id order.
+    p.flip = r0->collider->id().index > r1->collider->id().index;
+    p.a = p.flip ? r1 : r0;
+    p.b = p.flip ? r0 : r1;
+    p.idA = p.a->collider->id();
+    p.idB = p.b->collider->id();
+    p.key = keyOf(p.idA, p.idB);
+    return p;
+}
+
+ContactTracker::Pair* ContactTracker::findPair(const PointPair& p) {
+    auto it = pairs_.find(p.key);
+    return it == pairs_.end() ? nullptr : &it->second;
+}
+
+void ContactTracker::note(PointPair& p, const btManifoldPoint& pt) {
+    const float distance = pt.getDistance();
+    Pair* pair = p.pair;
+    const bool known = pair && pair->idA == p.idA && pair->idB == p.idB && pair->trigger == p.trigger;
+    if (!known) {
+        if (distance > kTouch) return;
+        if (pair) {
+            // The pair changed between trigger and solid: the old kind of contact ends.
+            if (pair->trigger && pair->announced)
+                events_.push_back(
+                    {EventKind::TriggerExit, p.key, pair->a, pair->b, pair->idA, pair->idB, {}, {}, {}});
+            pairs_.erase(p.key);
+        }
+        pair = p.pair =
+            &pairs_.emplace(p.key, Pair{p.a->collider, p.b->collider, p.idA, p.idB, p.trigger, false, step_})
+                 .first->second;
+        addEvent(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, *pair, p);
+    } else if (pair->seenStep != step_) {
+        pair->seenStep = step_;
+        // A pair whose enter could not be told (a side was gone) is told as new.
+        const EventKind kind = !pair->announced ? (p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
+                               : p.trigger      ? EventKind::TriggerStay
+                                                : EventKind::None;
+        if (kind == EventKind::None) return;
+        addEvent(kind, *pair, p);
+    }
+    if (pair->eventStep != step_ || events_[pair->event].kind != EventKind::CollisionEnter) return;
+    // Bullet's normal points from body 1 to body 0.
+    const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
+    const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
+    Event& hit = events_[pair->event];
+    hit.contacts.push_back({mid, p.flip ? -normal : normal, distance, p.a->collider, p.b->collider});
+    // A point older than this step was seen coming, and the step that saw it already
+    // slowed the bodies: the impact speed is the one from before that step.
+    if (pt.getLifeTime() > 0) hit.relativeVelocity = hit.relativeVelocityStepBefore;
+}
+
+void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
+    pair.eventStep = step_;
+    pair.event = events_.size();
+    events_.push_back({kind, p.key, p.a->collider, p.b->collider, p.idA, p.idB,
+                       velocityOf(*p.b) - velocityOf(*p.a), velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a),
+                       {}});
 }
 
 void ContactTracker::dispatch() {
@@ -194,7 +223,8 @@ void ContactTracker::tell(Collider& self, Collider& other, EventKind kind, const
         const std::size_t count = node->components().size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = node->components()[i].get();
-            if (!c->receivesHooks()) continue;
+            // Most components have no trigger hook of their own: theirs would do nothing.
+            if (!heardBy(*c, kind) || !c->receivesHooks()) continue;
             switch (kind) {
             case EventKind::CollisionEnter: c->onCollisionEnter(*collision); break;
             case EventKind::TriggerEnter: c->onTriggerEnter(other); break;

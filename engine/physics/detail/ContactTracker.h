@@ -11,6 +11,12 @@
 
 class btDispatcher;
 class btCollisionObject;
+class btManifoldPoint;
+class btPersistentManifold;
+
+namespace engine {
+class Component;
+}
 
 namespace engine::detail {
 
@@ -39,6 +45,22 @@ private:
         bool trigger = false;
         bool announced = false; // the enter hooks were called
         std::uint64_t seenStep = 0;
+        // This step's event of the pair, when eventStep is this step.
+        std::uint64_t eventStep = 0;
+        std::size_t event = 0;
+    };
+    // The pair of a manifold's contact point, worked out once for the points that follow it
+    // with the same child shapes.
+    struct PointPair {
+        int index0 = 0, index1 = 0;
+        bool wanted = false; // a pair that can report something
+        bool flip = false;   // the manifold's first body is the pair's b
+        bool trigger = false;
+        ColliderRecord* a = nullptr;
+        ColliderRecord* b = nullptr;
+        ObjectId idA, idB;
+        std::uint64_t key = 0;
+        Pair* pair = nullptr; // as found in pairs_, null when it has none
     };
     struct Event {
         EventKind kind;
@@ -53,13 +75,17 @@ private:
         bool bGone = false;
     };
 
+    static PointPair pointPair(const btPersistentManifold& m, int index0, int index1);
+    Pair* findPair(const PointPair& p);
+    void note(PointPair& p, const btManifoldPoint& pt);
+    void addEvent(EventKind kind, Pair& pair, const PointPair& p);
     void run(Event& e, bool aGone, bool bGone);
+    static bool heardBy(const Component& c, EventKind kind);
     static void tell(Collider& self, Collider& other, EventKind kind, const Collision* collision);
 
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<Event> events_;
     std::vector<Event> exits_;
-    std::unordered_map<std::uint64_t, std::size_t> eventOf_; // this step's event of each pair
     std::uint64_t step_ = 0;
 };
 
