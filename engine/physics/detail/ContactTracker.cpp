@@ -51,7 +51,7 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
                 if (last.wanted) last.pair = findPair(last);
                 haveLast = true;
             }
-            if (last.wanted) note(last, pt);
+            if (last.wanted && !last.done) note(last, pt);
         }
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -114,10 +114,16 @@ void ContactTracker::note(PointPair& p, const btManifoldPoint& pt) {
         const EventKind kind = !pair->announced ? (p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
                                : p.trigger      ? EventKind::TriggerStay
                                                 : EventKind::None;
-        if (kind == EventKind::None) return;
+        if (kind == EventKind::None) {
+            p.done = true;
+            return;
+        }
         addEvent(kind, *pair, p);
     }
-    if (pair->eventStep != step_ || events_[pair->event].kind != EventKind::CollisionEnter) return;
+    if (pair->eventStep != step_ || events_[pair->event].kind != EventKind::CollisionEnter) {
+        p.done = true;
+        return;
+    }
     // Bullet's normal points from body 1 to body 0.
     const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
     const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;

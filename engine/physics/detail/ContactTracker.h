@@ -61,6 +61,7 @@ private:
         ObjectId idA, idB;
         std::uint64_t key = 0;
         Pair* pair = nullptr; // as found in pairs_, null when it has none
+        bool done = false;    // seen this step, and its further points add nothing
     };
     struct Event {
         EventKind kind;
