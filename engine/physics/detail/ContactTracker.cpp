@@ -38,19 +38,16 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
     ++step_;
     events_.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    PointPair last;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
-        PointPair last;
-        bool haveLast = false;
+        last.seen = false;
         for (int p = 0; p < m.getNumContacts(); ++p) {
             const btManifoldPoint& pt = m.getContactPoint(p);
             if (pt.getDistance() > kKeep) continue;
             // The points of one manifold mostly share their child shapes, hence their pair.
-            if (!haveLast || last.index0 != pt.m_index0 || last.index1 != pt.m_index1) {
-                last = pointPair(m, pt.m_index0, pt.m_index1);
-                if (last.wanted) last.pair = findPair(last);
-                haveLast = true;
-            }
+            if (!last.seen || last.index0 != pt.m_index0 || last.index1 != pt.m_index1)
+                lookUp(last, m, pt.m_index0, pt.m_index1);
             if (last.wanted && !last.done) note(last, pt);
         }
     }
@@ -66,15 +63,17 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
     }
 }
 
-ContactTracker::PointPair ContactTracker::pointPair(const btPersistentManifold& m, int index0, int index1) {
-    PointPair p;
+void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1) {
+    p.seen = true;
     p.index0 = index0;
     p.index1 = index1;
+    p.wanted = false;
+    p.done = false;
     ColliderRecord* r0 = World::colliderOf(m.getBody0(), index0);
     ColliderRecord* r1 = World::colliderOf(m.getBody1(), index1);
-    if (!r0 || !r1 || r0 == r1) return p;
+    if (!r0 || !r1 || r0 == r1) return;
     p.trigger = r0->trigger || r1->trigger;
-    if (!p.trigger && !isDynamicPart(*r0) && !isDynamicPart(*r1)) return p;
+    if (!p.trigger && !isDynamicPart(*r0) && !isDynamicPart(*r1)) return;
     p.wanted = true;
     // Pairs are kept in id order.
     p.flip = r0->collider->id().index > r1->collider->id().index;
@@ -83,31 +82,20 @@ ContactTracker::PointPair ContactTracker::pointPair(const btPersistentManifold& 
     p.idA = p.a->collider->id();
     p.idB = p.b->collider->id();
     p.key = keyOf(p.idA, p.idB);
-    return p;
+    p.pair = findPair(p.key);
 }
 
-ContactTracker::Pair* ContactTracker::findPair(const PointPair& p) {
-    auto it = pairs_.find(p.key);
+ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
+    auto it = pairs_.find(key);
     return it == pairs_.end() ? nullptr : &it->second;
 }
 
 void ContactTracker::note(PointPair& p, const btManifoldPoint& pt) {
-    const float distance = pt.getDistance();
     Pair* pair = p.pair;
     const bool known = pair && pair->idA == p.idA && pair->idB == p.idB && pair->trigger == p.trigger;
     if (!known) {
-        if (distance > kTouch) return;
-        if (pair) {
-            // The pair changed between trigger and solid: the old kind of contact ends.
-            if (pair->trigger && pair->announced)
-                events_.push_back(
-                    {EventKind::TriggerExit, p.key, pair->a, pair->b, pair->idA, pair->idB, {}, {}, {}});
-            pairs_.erase(p.key);
-        }
-        pair = p.pair =
-            &pairs_.emplace(p.key, Pair{p.a->collider, p.b->collider, p.idA, p.idB, p.trigger, false, step_})
-                 .first->second;
-        addEvent(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, *pair, p);
+        if (pt.getDistance() > kTouch) return;
+        pair = &begin(p);
     } else if (pair->seenStep != step_) {
         pair->seenStep = step_;
         // A pair whose enter could not be told (a side was gone) is told as new.
@@ -124,11 +112,29 @@ void ContactTracker::note(PointPair& p, const btManifoldPoint& pt) {
         p.done = true;
         return;
     }
+    addContact(events_[pair->event], p, pt);
+}
+
+ContactTracker::Pair& ContactTracker::begin(PointPair& p) {
+    if (p.pair) {
+        // The pair changed between trigger and solid: the old kind of contact ends.
+        const Pair& old = *p.pair;
+        if (old.trigger && old.announced)
+            events_.push_back({EventKind::TriggerExit, p.key, old.a, old.b, old.idA, old.idB, {}, {}, {}});
+        pairs_.erase(p.key);
+    }
+    Pair& pair =
+        pairs_.emplace(p.key, Pair{p.a->collider, p.b->collider, p.idA, p.idB, p.trigger, false, step_}).first->second;
+    p.pair = &pair;
+    addEvent(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, pair, p);
+    return pair;
+}
+
+void ContactTracker::addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt) {
     // Bullet's normal points from body 1 to body 0.
     const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
     const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
-    Event& hit = events_[pair->event];
-    hit.contacts.push_back({mid, p.flip ? -normal : normal, distance, p.a->collider, p.b->collider});
+    hit.contacts.push_back({mid, p.flip ? -normal : normal, pt.getDistance(), p.a->collider, p.b->collider});
     // A point older than this step was seen coming, and the step that saw it already
     // slowed the bodies: the impact speed is the one from before that step.
     if (pt.getLifeTime() > 0) hit.relativeVelocity = hit.relativeVelocityStepBefore;

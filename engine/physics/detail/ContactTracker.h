@@ -52,6 +52,7 @@ private:
     // The pair of a manifold's contact point, worked out once for the points that follow it
     // with the same child shapes.
     struct PointPair {
+        bool seen = false; // worked out for this manifold
         int index0 = 0, index1 = 0;
         bool wanted = false; // a pair that can report something
         bool flip = false;   // the manifold's first body is the pair's b
@@ -76,9 +77,11 @@ private:
         bool bGone = false;
     };
 
-    static PointPair pointPair(const btPersistentManifold& m, int index0, int index1);
-    Pair* findPair(const PointPair& p);
+    void lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1);
+    Pair* findPair(std::uint64_t key);
     void note(PointPair& p, const btManifoldPoint& pt);
+    Pair& begin(PointPair& p);
+    static void addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt);
     void addEvent(EventKind kind, Pair& pair, const PointPair& p);
     void run(Event& e, bool aGone, bool bGone);
     static bool heardBy(const Component& c, EventKind kind);
