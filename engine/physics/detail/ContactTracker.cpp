@@ -5,6 +5,7 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/World.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -31,7 +32,11 @@ common::Vec3 velocityStepBeforeOf(const ColliderRecord& c) {
 } // namespace
 
 bool ContactTracker::heardBy(const Component& c, EventKind kind) {
-    return kind == EventKind::CollisionEnter || c.hearsTriggers();
+    switch (kind) {
+    case EventKind::CollisionEnter: return true;
+    case EventKind::TriggerStay: return c.hearsTriggerStay();
+    default: return c.hearsTriggers();
+    }
 }
 
 void ContactTracker::collect(btDispatcher& dispatcher) {
@@ -123,8 +128,13 @@ ContactTracker::Pair& ContactTracker::begin(PointPair& p) {
             events_.push_back({EventKind::TriggerExit, p.key, old.a, old.b, old.idA, old.idB, {}, {}, {}});
         pairs_.erase(p.key);
     }
-    Pair& pair =
-        pairs_.emplace(p.key, Pair{p.a->collider, p.b->collider, p.idA, p.idB, p.trigger, false, step_}).first->second;
+    Pair& pair = pairs_.try_emplace(p.key).first->second;
+    pair.a = p.a->collider;
+    pair.b = p.b->collider;
+    pair.idA = p.idA;
+    pair.idB = p.idB;
+    pair.trigger = p.trigger;
+    pair.seenStep = step_;
     p.pair = &pair;
     addEvent(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, pair, p);
     return pair;
@@ -166,6 +176,7 @@ void ContactTracker::forget(const Collider& collider) {
             exits_.push_back({EventKind::TriggerExit, it->first, p.a, p.b, p.idA, p.idB, {}, {}, {},
                               p.a == &collider, p.b == &collider});
         it = pairs_.erase(it);
+        ++forgets_;
     }
 }
 
@@ -179,6 +190,7 @@ void ContactTracker::flushExits() {
 
 void ContactTracker::clear() {
     pairs_.clear();
+    ++forgets_;
     events_.clear();
     exits_.clear();
 }
@@ -192,17 +204,20 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
         return;
     }
     if (!isLive(e.a, e.idA) || !isLive(e.b, e.idB)) return;
-    auto pair = pairs_.find(e.key);
-    if (pair != pairs_.end()) pair->second.announced = true;
-    if (e.kind != EventKind::CollisionEnter) {
+    auto found = pairs_.find(e.key);
+    Pair* pair = found != pairs_.end() ? &found->second : nullptr;
+    if (pair) pair->announced = true;
+    if (e.kind == EventKind::TriggerStay) {
+        tellStay(e, pair);
+        return;
+    }
+    if (e.kind == EventKind::TriggerEnter) {
+        const std::uint64_t forgets = forgets_;
         tell(*e.a, *e.b, e.kind, nullptr);
         tell(*e.b, *e.a, e.kind, nullptr);
         // The step that starts an overlap is an overlapping step too: a boat entering water
         // floats from its first step, unless an enter hook ended the contact.
-        if (e.kind == EventKind::TriggerEnter && isLive(e.a, e.idA) && isLive(e.b, e.idB)) {
-            tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
-            tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
-        }
+        if (isLive(e.a, e.idA) && isLive(e.b, e.idB)) tellStay(e, forgets_ == forgets ? pair : nullptr);
         return;
     }
     Collision forA;
@@ -223,6 +238,31 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
     }
     tell(*e.a, *e.b, e.kind, &forA);
     tell(*e.b, *e.a, e.kind, &forB);
+}
+
+void ContactTracker::tellStay(Event& e, Pair* pair) {
+    const std::uint64_t forgets = forgets_;
+    if (!pair || heardStaying(pair->stayA, *e.a)) tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
+    if (forgets_ != forgets) pair = nullptr;
+    if (!pair || heardStaying(pair->stayB, *e.b)) tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
+}
+
+bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side) {
+    const std::uint64_t version = side.node().scene().triggerListenersVersion() + 1;
+    const RigidBody* body = side.attachedBody();
+    const Node* bodyNode = body ? &body->node() : nullptr;
+    if (listeners.version != version || listeners.bodyNode != bodyNode) {
+        listeners.version = version;
+        listeners.bodyNode = bodyNode;
+        listeners.heard = hasStayHook(side.node()) || (bodyNode && hasStayHook(*bodyNode));
+    }
+    return listeners.heard;
+}
+
+bool ContactTracker::hasStayHook(const Node& node) {
+    for (const auto& c : node.components())
+        if (c->hearsTriggerStay()) return true;
+    return false;
 }
 
 void ContactTracker::tell(Collider& self, Collider& other, EventKind kind, const Collision* collision) {

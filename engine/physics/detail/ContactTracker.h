@@ -16,6 +16,7 @@ class btPersistentManifold;
 
 namespace engine {
 class Component;
+class Node;
 }
 
 namespace engine::detail {
@@ -38,6 +39,14 @@ public:
 
 private:
     enum class EventKind { None, CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
+    // Whether a side of a trigger pair has a stay hook on its node or its body's node, as
+    // last looked: good while the scene gets no new trigger listener and the side keeps its
+    // body (most overlaps go on for many steps, told to nobody on one side or both).
+    struct StayListeners {
+        std::uint64_t version = 0; // the scene's trigger-listener version plus one; 0: not looked
+        const Node* bodyNode = nullptr;
+        bool heard = false;
+    };
     struct Pair {
         Collider* a = nullptr;
         Collider* b = nullptr;
@@ -48,6 +57,7 @@ private:
         // This step's event of the pair, when eventStep is this step.
         std::uint64_t eventStep = 0;
         std::size_t event = 0;
+        StayListeners stayA, stayB;
     };
     // The pair of a manifold's contact point, worked out once for the points that follow it
     // with the same child shapes.
@@ -84,6 +94,9 @@ private:
     static void addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt);
     void addEvent(EventKind kind, Pair& pair, const PointPair& p);
     void run(Event& e, bool aGone, bool bGone);
+    void tellStay(Event& e, Pair* pair);
+    static bool heardStaying(StayListeners& listeners, Collider& side);
+    static bool hasStayHook(const Node& node);
     static bool heardBy(const Component& c, EventKind kind);
     static void tell(Collider& self, Collider& other, EventKind kind, const Collision* collision);
 
@@ -91,6 +104,7 @@ private:
     std::vector<Event> events_;
     std::vector<Event> exits_;
     std::uint64_t step_ = 0;
+    std::uint64_t forgets_ = 0; // pairs ended by forget: a Pair* held across a hook may be gone
 };
 
 } // namespace engine::detail
