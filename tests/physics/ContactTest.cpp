@@ -128,8 +128,7 @@ TEST_F(PhysicsTest, AStaticColliderMovedOntoASleepingBodyMeetsIt) {
 TEST_F(PhysicsTest, AMeshTriggerIsHeardFromEitherSideAndByAListenerThatComesLater) {
     for (const bool onZone : {true, false}) {
         SCOPED_TRACE(onZone ? "the zone listens" : "the piece's body listens, from the fourth step");
-        rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
-        scene = rt.scene();
+        freshScene();
         engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
         engine::Node* piece = scene->createNode("Piece");
         engine::Node* shape = scene->createNode("PieceShape", piece);
@@ -165,8 +164,7 @@ public:
 TEST_F(PhysicsTest, AnOngoingOverlapReachesAStayHookThatComesLaterOrThatItsColliderMovesTo) {
     for (const bool moveCollider : {false, true}) {
         SCOPED_TRACE(moveCollider ? "the collider moves under a body with a stay hook" : "a stay hook is added");
-        rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
-        scene = rt.scene();
+        freshScene();
         engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {10, 10, 10});
         auto* zoneSide = zone->addComponent<EnterCounter>();
         engine::Node* piece = scene->createNode("Piece");
@@ -193,8 +191,7 @@ TEST_F(PhysicsTest, AnOngoingOverlapReachesAStayHookThatComesLaterOrThatItsColli
 TEST_F(PhysicsTest, ATriggerAtRestOnABodyIsHeardOnceItsLayerMeetsTheZone) {
     for (const bool byNode : {true, false}) {
         SCOPED_TRACE(byNode ? "the trigger's node changes layer" : "the layer table changes");
-        rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
-        scene = rt.scene();
+        freshScene();
         engine::physics::setLayerCollision(*scene, 0, 3, false);
         engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
         auto* heard = zone->addComponent<ContactRecorder>();
