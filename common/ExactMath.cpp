@@ -110,7 +110,14 @@ Reduced reduceLarge(float x) {
     return {r, q};
 }
 
-Reduced reduce(float x) { return (x < kLargeArgument && x > -kLargeArgument) ? reduceSmall(x) : reduceLarge(x); }
+// Below 0.78 in size, x * 2/pi rounds to k = 0 and the reduction gives back x itself, to the
+// bit: most of what the physics turns by in a step.
+constexpr float kUnreduced = 0.78f;
+
+Reduced reduce(float x) {
+    if (x < kUnreduced && x > -kUnreduced) return {x, 0};
+    return (x < kLargeArgument && x > -kLargeArgument) ? reduceSmall(x) : reduceLarge(x);
+}
 
 // Taylor series on |r| <= pi/4 (a little more after reduction), to r^17 and r^16: the
 // first term left out is below 1e-19.
@@ -225,9 +232,44 @@ float cos(float x) {
     }
 }
 
+namespace {
+// sin and cos of one reduction, x finite and not negative (nor -0): to the bit what each of
+// them gives on its own.
+void sincosOfMagnitude(float x, float& s, float& c) {
+    const Reduced a = reduce(x);
+    const double sr = sinKernel(a.r), cr = cosKernel(a.r);
+    switch (a.q) {
+    case 0: s = static_cast<float>(sr); c = static_cast<float>(cr); break;
+    case 1: s = static_cast<float>(cr); c = static_cast<float>(-sr); break;
+    case 2: s = static_cast<float>(-sr); c = static_cast<float>(-cr); break;
+    default: s = static_cast<float>(-cr); c = static_cast<float>(sr); break;
+    }
+}
+
+// Turns come in mirrored pairs, one after the other (a left limb and a right one, a bone and
+// its counter-swing): the sine and cosine of the last magnitude asked, kept per thread, serve
+// its negative too, sin being odd and cos even to the bit (the reduction and the series are
+// symmetric). It starts as the answer for +0.
+struct SincosMemo {
+    uint32_t magnitude = 0;
+    float s = 0.0f, c = 1.0f;
+};
+thread_local SincosMemo sincosMemo;
+} // namespace
+
 void sincos(float x, float& s, float& c) {
-    s = sin(x);
-    c = cos(x);
+    if (isNaN(x) || isInf(x)) {
+        s = c = kNaN;
+        return;
+    }
+    const uint32_t magnitude = bitCast<uint32_t>(x) & 0x7FFFFFFFu;
+    SincosMemo& memo = sincosMemo;
+    if (memo.magnitude != magnitude) {
+        sincosOfMagnitude(bitCast<float>(magnitude), memo.s, memo.c);
+        memo.magnitude = magnitude;
+    }
+    s = signBit(x) ? -memo.s : memo.s; // and sin(-0) = -0
+    c = memo.c;
 }
 
 float tan(float x) {
@@ -247,6 +289,9 @@ float asin(float x) {
 }
 
 float acos(float x) {
+    // The physics asks this of every body it moves by hand, every step, and one at rest in
+    // that step gives exactly 1: the answer below to the bit, without the series.
+    if (x == 1.0f) return 0.0f;
     if (isNaN(x) || x > 1.0f || x < -1.0f) return kNaN;
     const double ax = x < 0 ? -static_cast<double>(x) : x;
     const double s = std::sqrt((1.0 - ax) * (1.0 + ax));
@@ -278,7 +323,17 @@ float exp(float x) {
     return static_cast<float>(expDouble(x));
 }
 
-float pow(float x, float y) {
+namespace {
+// The physics damps every body every step by pow(1 - damping, step): the same few pairs,
+// again and again. A small table per thread keeps the last answers by the bits of both
+// arguments. Every slot starts as pow(+0, +0) = 1, a true entry.
+struct PowMemo {
+    uint64_t key[16] = {};
+    float value[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+thread_local PowMemo powMemo;
+
+float powUncached(float x, float y) {
     if (y == 0.0f || x == 1.0f) return 1.0f;
     if (isNaN(x) || isNaN(y)) return kNaN;
     if (isInf(y)) {
@@ -301,6 +356,18 @@ float pow(float x, float y) {
     else if (t < -110.0) r = 0.0;
     else r = expDouble(t);
     return static_cast<float>(x < 0 && odd ? -r : r);
+}
+} // namespace
+
+float pow(float x, float y) {
+    const uint64_t key = (static_cast<uint64_t>(bitCast<uint32_t>(x)) << 32) | bitCast<uint32_t>(y);
+    const std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 60);
+    PowMemo& memo = powMemo;
+    if (memo.key[slot] == key) return memo.value[slot];
+    const float r = powUncached(x, y);
+    memo.key[slot] = key;
+    memo.value[slot] = r;
+    return r;
 }
 
 } // namespace common::exact

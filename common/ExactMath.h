@@ -10,6 +10,8 @@
 // about 1e-14 (relative) of a halfway point between two floats. They follow the C standard's rules for
 // zeros, infinities and NaNs.
 //
+// pow and sincos keep their last answers, per thread, by the arguments' bits.
+//
 // The executable also gives these as the C library's own names (CMathOverrides.cpp), so that
 // its code and the physics library, compiled elsewhere, use them too.
 

@@ -44,6 +44,9 @@ struct Quat {
         const Vec3 t = Vec3::cross(q, v) * 2.0f;
         return v + t * w + Vec3::cross(q, t);
     }
+    // Whether identity() * q gives q back to the bit: q finite, and none of its parts -0 (the
+    // product adds zeros to each part, which leave a value as it is and come out +0).
+    bool keptByIdentity() const;
     constexpr Quat inverse() const { return {-x, -y, -z, w}; }
     Quat normalized() const {
         const float len = std::sqrt(dot(*this, *this));

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "stage/StageOutcome.h"
 
 namespace game {
@@ -11,10 +12,11 @@ using engine::setActive;
 void StageBanner::onStart() {
     setActive(cleared, false);
     setActive(failed, false);
+    outcome_ = &scene().system<StageOutcome>();
 }
 
 void StageBanner::onFrame() {
-    switch (stageEnd(scene())) {
+    switch (outcome_->end()) {
     case StageEnd::Running:
         break;
     case StageEnd::Cleared:

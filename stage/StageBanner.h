@@ -9,6 +9,8 @@ class Node;
 
 namespace game {
 
+class StageOutcome;
+
 // The two end banners of a stage, worded alike in every stage: `cleared` shows once the
 // stage's controller reports a clear (it is the controller's completion panel as well),
 // `failed` once it reports a failure. A clear that follows a failure takes the failure
@@ -21,6 +23,10 @@ public:
     void onStart() override;
     void onFrame() override;
     void fields(engine::FieldVisitor& v) override;
+
+private:
+    // The scene's outcome, kept from the start: it is asked every frame.
+    const StageOutcome* outcome_ = nullptr;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -15,12 +16,13 @@ namespace game {
 
 void StageHint::onStart() {
     if (label) label->setText(text);
+    outcome_ = &scene().system<StageOutcome>();
 }
 
 void StageHint::onFrame() {
     if (fading_) return;
     const bool touched = runtime().input().held() || runtime().input().released();
-    if (touched || stageEnd(scene()) != StageEnd::Running) fadeOut();
+    if (touched || outcome_->end() != StageEnd::Running) fadeOut();
 }
 
 void StageHint::fadeOut() {

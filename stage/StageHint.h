@@ -13,6 +13,8 @@ class Text;
 
 namespace game {
 
+class StageOutcome;
+
 // The one line that tells a new player what the finger does in this stage ("Drag to steer,
 // let go to fling"). It shows from the first frame and fades out at the first touch, or when
 // the stage ends before one; every graphic on its node and below fades with it.
@@ -33,6 +35,8 @@ private:
     void fadeOut();
 
     bool fading_ = false;
+    // The scene's outcome, kept from the start: it is asked every frame until the hint fades.
+    const StageOutcome* outcome_ = nullptr;
 };
 
 } // namespace game

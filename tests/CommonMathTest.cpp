@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <vector>
 
 using common::ColorBytes;
 using common::ColorRGBA;
@@ -53,12 +60,53 @@ TEST(Euler, IsToTheBitTheProductOfItsThreeTurns) {
     // single bit, for -0 and tiny angles as much as for plain ones.
     const Vec3 cases[] = {{0, 0, 0},  {-0.0f, 0, 0}, {0, -0.0f, 0}, {0, 0, -0.0f}, {37.5f, 0, 0},
                           {-12, 0, 0}, {0, 200, 0},  {0, 0, -75},   {10, -20, 30}, {1e-30f, 0, 0}};
-    for (Vec3 d : cases) {
+    std::vector<Vec3> all(std::begin(cases), std::end(cases));
+    // Turns about one axis alone, built without the products: every sign of sine and cosine,
+    // angles so small or so large that the half angle rounds to zero or lands far out.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    std::vector<float> angles{1e-45f, -1e-45f, 1e-40f, 3e38f, -3e38f, 180.0f, -360.0f, 720.0f};
+    for (int i = 0; i < 3000; ++i) angles.push_back(angle(random));
+    for (int i = 0; i < 3000; ++i) angles.push_back(std::bit_cast<float>(bits(random)));
+    for (float a : angles) all.insert(all.end(), {{a, 0, 0}, {0, a, 0}, {0, 0, a}, {a, -0.0f, 0}, {a, 0, a}});
+    long long misses = 0;
+    for (Vec3 d : all) {
         const Quat q = Quat::euler(d);
         const Quat want = Quat::angleAxis(d.y, Vec3::up()) * Quat::angleAxis(d.x, Vec3::right()) *
                           Quat::angleAxis(d.z, Vec3::forward());
-        EXPECT_EQ(std::memcmp(&q, &want, sizeof q), 0) << d.x << " " << d.y << " " << d.z;
+        // Bit for bit, and NaNs from infinite or NaN angles alike.
+        const bool same = std::memcmp(&q, &want, sizeof q) == 0 ||
+                          (std::isnan(q.w) && std::isnan(want.w) && std::isnan(q.x) == std::isnan(want.x));
+        misses += !same;
+        if (!same && misses < 5) ADD_FAILURE() << d.x << " " << d.y << " " << d.z;
     }
+    EXPECT_EQ(misses, 0);
+}
+
+TEST(Quat, KeptByIdentityMeansTheProductGivesItBackToTheBit) {
+    // Parts of every kind: plain, tiny, subnormal, both zeros, infinite, NaN.
+    const float parts[] = {0.5f, -0.25f, 1e-30f, -1e-40f, 0.0f, -0.0f, 3e38f,
+                           std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    int kept = 0;
+    for (float x : parts)
+        for (float y : parts)
+            for (float z : parts)
+                for (float w : parts) {
+                    const Quat q{x, y, z, w};
+                    const Quat product = Quat::identity() * q;
+                    const bool same = std::memcmp(&product, &q, sizeof q) == 0;
+                    if (q.keptByIdentity()) {
+                        ++kept;
+                        EXPECT_TRUE(same) << x << " " << y << " " << z << " " << w;
+                    }
+                }
+    EXPECT_EQ(kept, 6 * 6 * 6 * 6); // every finite one without a -0: the test is not empty
+    // A -0 is what the product changes.
+    const Quat negativeZero{-0.0f, 0.0f, 0.0f, 1.0f};
+    const Quat product = Quat::identity() * negativeZero;
+    EXPECT_NE(std::memcmp(&product, &negativeZero, sizeof product), 0);
+    EXPECT_FALSE(negativeZero.keptByIdentity());
 }
 
 TEST(Euler, OrderIsZThenXThenY) {

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
 using common::Quat;
+using common::Vec3;
 
 namespace {
 
@@ -86,6 +88,8 @@ void Animator::findBones() {
         bone.name = static_cast<BoneName>(i);
         bone.node = Ref<Node>(n);
         bone.rest = bone.blendFrom = n->localRotation();
+        const Quat identity = Quat::identity();
+        bone.restIsIdentity = std::memcmp(&bone.rest, &identity, sizeof identity) == 0;
         bones_.push_back(bone);
     }
 }
@@ -98,12 +102,15 @@ Animator::Clip Animator::chooseClip() const {
     return kIdle;
 }
 
-bool Animator::drivenByPhysics(Bone& bone) const {
+bool Animator::drivenByPhysics(Bone& bone, const Node& node) const {
     // The first live body on the node, as a lookup would find it: a body added later comes
     // after the one kept.
-    if (!bone.body) bone.body = Ref<RigidBody>(bone.node->getComponent<RigidBody>());
-    const RigidBody* rb = bone.body.get();
-    return rb && rb->isLive() && !rb->isKinematic();
+    RigidBody* rb = bone.body.get();
+    if (!rb) {
+        rb = node.getComponent<RigidBody>();
+        bone.body = Ref<RigidBody>(rb);
+    }
+    return rb && !rb->isKinematic() && rb->isLive(); // a kinematic body, the cheaper test, first
 }
 
 void Animator::onPhysicsStep() {
@@ -118,18 +125,31 @@ void Animator::onPhysicsStep() {
     clipTime_ += Time::kFixedStep * std::max(speed_, 0.0f);
     const float blend = smooth01(clipTime_ / kBlendSeconds);
     const float wave = clipWave();
-    for (Bone& b : bones_) {
-        Node* n = b.node.get();
-        if (!n || drivenByPhysics(b)) continue;
-        const Quat target = b.rest * clipOffset(b.name, wave);
-        const Quat pose = blend >= 1.0f ? target : Quat::nlerp(b.blendFrom, target, blend);
-        // A bone held still (no wave in this clip) is not written again: its world pose, and
-        // what the physics worked out from it, stay as they are.
-        if (pose == b.written && n->transformVersion() == b.writtenVersion) continue;
-        n->setLocalRotation(pose);
-        b.written = pose;
-        b.writtenVersion = n->transformVersion();
+    for (Bone& b : bones_)
+        if (Node* n = b.node.get()) poseBone(b, *n, clipTurn(b.name, wave), blend);
+}
+
+void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
+    // Compared bit for bit: the same angles give the same pose to the last bit.
+    const bool sameTurn = b.targetKnown && std::memcmp(&turn, &b.turn, sizeof turn) == 0;
+    if (b.held && sameTurn && blend >= 1.0f && n.transformVersion() == b.writtenVersion) return;
+    b.held = false;
+    if (drivenByPhysics(b, n)) return;
+    if (!sameTurn) {
+        b.turn = turn;
+        const Quat offset = Quat::euler(turn);
+        b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
+        b.targetKnown = true;
     }
+    const Quat pose = blend >= 1.0f ? b.target : Quat::nlerp(b.blendFrom, b.target, blend);
+    // A bone held still (no wave in this clip) is not written again: its world pose, and
+    // what the physics worked out from it, stay as they are.
+    if (pose != b.written || n.transformVersion() != b.writtenVersion) {
+        n.setLocalRotation(pose);
+        b.written = pose;
+        b.writtenVersion = n.transformVersion();
+    }
+    b.held = blend >= 1.0f && pose == b.written; // not for a NaN, which is written every step
 }
 
 float Animator::clipWave() const {
@@ -146,16 +166,8 @@ float Animator::clipWave() const {
 }
 
 // Each clip turns bones about their local axes (degrees): x swings a limb forward and back,
-// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step. Fixed turns
-// are worked out once.
-Quat Animator::clipOffset(BoneName bone, float s) const {
-    static const Quat kRunSpine = Quat::euler(10.0f, 0.0f, 0.0f);
-    static const Quat kRunLowerArm = Quat::euler(-40.0f, 0.0f, 0.0f);
-    static const Quat kJumpUpperLeg = Quat::euler(-40.0f, 0.0f, 0.0f);
-    static const Quat kJumpLowerLeg = Quat::euler(60.0f, 0.0f, 0.0f);
-    static const Quat kJumpUpperArm = Quat::euler(-150.0f, 0.0f, 0.0f);
-    static const Quat kClimbLowerArm = Quat::euler(-20.0f, 0.0f, 0.0f);
-    static const Quat kClimbLowerLeg = Quat::euler(45.0f, 0.0f, 0.0f);
+// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step.
+Vec3 Animator::clipTurn(BoneName bone, float s) const {
     const float t = clipTime_;
     const float side = isLeft(bone) ? 1.0f : -1.0f;
     const bool upperLeg = bone == kUpperLegL || bone == kUpperLegR;
@@ -165,42 +177,42 @@ Quat Animator::clipOffset(BoneName bone, float s) const {
 
     switch (clip_) {
     case kRun: {
-        if (bone == kSpine) return kRunSpine;
-        if (upperLeg) return Quat::euler(-35.0f * s * side, 0.0f, 0.0f);
-        if (lowerLeg) return Quat::euler(20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f);
-        if (upperArm) return Quat::euler(30.0f * s * side, 0.0f, 0.0f);
-        if (lowerArm) return kRunLowerArm;
+        if (bone == kSpine) return {10.0f, 0.0f, 0.0f};
+        if (upperLeg) return {-35.0f * s * side, 0.0f, 0.0f};
+        if (lowerLeg) return {20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f};
+        if (upperArm) return {30.0f * s * side, 0.0f, 0.0f};
+        if (lowerArm) return {-40.0f, 0.0f, 0.0f};
         break;
     }
     case kJump:
-        if (upperLeg) return kJumpUpperLeg;
-        if (lowerLeg) return kJumpLowerLeg;
-        if (upperArm) return kJumpUpperArm;
+        if (upperLeg) return {-40.0f, 0.0f, 0.0f};
+        if (lowerLeg) return {60.0f, 0.0f, 0.0f};
+        if (upperArm) return {-150.0f, 0.0f, 0.0f};
         break;
     case kClimb: {
-        if (upperArm) return Quat::euler(-160.0f + 20.0f * s * side, 0.0f, 0.0f);
-        if (lowerArm) return kClimbLowerArm;
-        if (upperLeg) return Quat::euler(-30.0f - 25.0f * s * side, 0.0f, 0.0f);
-        if (lowerLeg) return kClimbLowerLeg;
+        if (upperArm) return {-160.0f + 20.0f * s * side, 0.0f, 0.0f};
+        if (lowerArm) return {-20.0f, 0.0f, 0.0f};
+        if (upperLeg) return {-30.0f - 25.0f * s * side, 0.0f, 0.0f};
+        if (lowerLeg) return {45.0f, 0.0f, 0.0f};
         break;
     }
     case kThrow: {
         // Wind up behind the shoulder, then swing through and hold the follow-through.
         const float windUp = smooth01(t / 0.3f);
         const float swing = smooth01((t - 0.3f) / 0.25f);
-        if (bone == kUpperArmR) return Quat::euler(-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f);
-        if (bone == kLowerArmR) return Quat::euler(-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f);
-        if (bone == kSpine) return Quat::euler(-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f);
+        if (bone == kUpperArmR) return {-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f};
+        if (bone == kLowerArmR) return {-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f};
+        if (bone == kSpine) return {-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f};
         break;
     }
     case kIdle: {
-        if (bone == kSpine) return Quat::euler(2.0f * s, 0.0f, 0.0f);
-        if (bone == kHead) return Quat::euler(-2.0f * s, 0.0f, 0.0f);
-        if (upperArm) return Quat::euler(0.0f, 0.0f, side * (4.0f + 2.0f * s));
+        if (bone == kSpine) return {2.0f * s, 0.0f, 0.0f};
+        if (bone == kHead) return {-2.0f * s, 0.0f, 0.0f};
+        if (upperArm) return {0.0f, 0.0f, side * (4.0f + 2.0f * s)};
         break;
     }
     }
-    return Quat::identity();
+    return {}; // no turn: Quat::euler of zeros is the identity, to the bit
 }
 
 namespace {

@@ -57,17 +57,27 @@ private:
         Ref<Node> node;
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
+        bool restIsIdentity = false; // to the bit, as a bone's rest mostly is
         common::Quat blendFrom; // pose when the current clip started
+        // The clip's turn last worked out (degrees) and the pose it gives, rest turned by it:
+        // a turn of the same angles, as most bones hold most of the time, needs neither again.
+        common::Vec3 turn;
+        common::Quat target;
+        bool targetKnown = false;
         // The pose last written and the node's transform version right after: the same pose
         // again on an untouched node needs no write.
         common::Quat written;
         std::uint32_t writtenVersion = ~std::uint32_t{0};
+        // The node held the target, fully blended, after the last step: the same turn again on
+        // an untouched node needs nothing, whoever drives the bone now.
+        bool held = false;
     };
     void findBones();
     Clip chooseClip() const;
     float clipWave() const;
-    common::Quat clipOffset(BoneName bone, float wave) const;
-    bool drivenByPhysics(Bone& bone) const;
+    common::Vec3 clipTurn(BoneName bone, float wave) const;
+    void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
+    bool drivenByPhysics(Bone& bone, const Node& node) const;
 
     float speed_ = 1.0f;
     // The parameters that choose the clip ("isRun", "isJump", "isClimb", "isThrow") are

@@ -38,6 +38,7 @@ void Component::updateLiveState() {
                               !node_->isDestroyed() && node_->isActive();
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
+    liveStateVersion_.fetch_add(1, std::memory_order_relaxed);
     if (live_) {
         onEnable();
     } else {

@@ -3,6 +3,7 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Object.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -39,6 +40,10 @@ public:
     bool started() const { return started_; }
     // True when hooks other than start may be delivered.
     bool receivesHooks() const { return started_ && isLive(); }
+    // Changes whenever any component goes live or stops being live, in any scene: what keeps
+    // a result that depends on which components are live compares it to know when to work
+    // it out again.
+    static std::uint64_t liveStateVersion() { return liveStateVersion_.load(std::memory_order_relaxed); }
 
     // The registered type name ("RigidBody", "PlayerController").
     const char* typeName() const;
@@ -108,6 +113,8 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool live_ = false; // onEnable has run without a matching onDisable
+
+    static inline std::atomic<std::uint64_t> liveStateVersion_{0};
 };
 
 // Which of the hooks that the engine does work only for T overrides.

@@ -5,15 +5,14 @@
 namespace engine {
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
+using detail::ObjectSlot;
 
 // All game code runs on the main thread, so the table needs no locking.
 struct ObjectTable {
-    std::vector<Slot> slots = std::vector<Slot>(1); // slot 0 stays empty: id 0 is "none"
+    std::vector<ObjectSlot> slots = std::vector<ObjectSlot>(1); // slot 0 stays empty: id 0 is "none"
     std::vector<std::uint32_t> freeList;
+
+    ObjectTable() { publish(); }
 
     ObjectId add(Object* o) {
         std::uint32_t index;
@@ -23,13 +22,14 @@ struct ObjectTable {
         } else {
             index = static_cast<std::uint32_t>(slots.size());
             slots.push_back({});
+            publish();
         }
         slots[index].object = o;
         return {index, slots[index].generation};
     }
 
     void retire(ObjectId id) {
-        Slot& s = slots[id.index];
+        ObjectSlot& s = slots[id.index];
         if (s.generation != id.generation) return;
         s.object = nullptr;
         ++s.generation;
@@ -39,6 +39,9 @@ struct ObjectTable {
         retire(id);
         freeList.push_back(id.index);
     }
+
+    // The slots may have moved or grown: resolve reads them through detail::objectSlots.
+    void publish() { detail::objectSlots = {slots.data(), static_cast<std::uint32_t>(slots.size())}; }
 };
 
 ObjectTable& table() {
@@ -56,14 +59,6 @@ void Object::markDestroyed() {
     if (destroyed_) return;
     destroyed_ = true;
     table().retire(id_);
-}
-
-Object* Object::resolve(ObjectId id) {
-    if (!id) return nullptr;
-    auto& t = table();
-    if (id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
 }
 
 } // namespace engine

@@ -29,7 +29,8 @@ public:
     ObjectId id() const { return id_; }
     bool isDestroyed() const { return destroyed_; }
 
-    // Resolves a handle; null when empty, destroyed or released.
+    // Resolves a handle; null when empty, destroyed or released. Inline: every Ref::get
+    // comes here, many times a physics step.
     static Object* resolve(ObjectId id);
 
 protected:
@@ -41,6 +42,29 @@ private:
     ObjectId id_;
     bool destroyed_ = false;
 };
+
+namespace detail {
+// A place of the process-wide object table: the object, and the generation a handle must
+// carry to reach it (bumped when the object goes).
+struct ObjectSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// The table's places as resolve reads them, published by the table whenever they move.
+// Constant-initialised, so a handle resolved before the first object exists finds none.
+struct ObjectSlots {
+    const ObjectSlot* data = nullptr;
+    std::uint32_t count = 0;
+};
+inline ObjectSlots objectSlots;
+} // namespace detail
+
+inline Object* Object::resolve(ObjectId id) {
+    // Slot 0 never holds an object, so the empty id needs no test of its own.
+    if (id.index >= detail::objectSlots.count) return nullptr;
+    const detail::ObjectSlot& s = detail::objectSlots.data[id.index];
+    return s.generation == id.generation ? s.object : nullptr;
+}
 
 } // namespace engine
 

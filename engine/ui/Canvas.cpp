@@ -34,7 +34,7 @@ Rect Canvas::pixelRect() const {
 void Canvas::placeOverScreen() {
     const Rect screen = pixelRect();
     if (auto* rt = node().getComponent<RectTransform>()) {
-        // Once placed, a canvas is placed again every frame: only what changed is set.
+        // A canvas is placed again whenever it may have moved or been reshaped: only what changed is set.
         const common::Vec2 middle{0.5f, 0.5f};
         if (rt->anchorMin() != middle) rt->setAnchorMin(middle);
         if (rt->anchorMax() != middle) rt->setAnchorMax(middle);
@@ -45,6 +45,9 @@ void Canvas::placeOverScreen() {
     if (node().position() != centre) node().setPosition(centre);
     if (node().rotation() != common::Quat::identity()) node().setRotation(common::Quat::identity());
     if (node().worldScale() != common::Vec3::one()) node().setLocalScale(common::Vec3::one());
+    // The version is read after the pose: only a fresh pose moves its version when changed.
+    node().worldPose();
+    placedAt_ = node().worldVersion();
 }
 
 } // namespace engine

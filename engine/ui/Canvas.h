@@ -3,6 +3,8 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Rect.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // A screen overlay in reference pixels (1080 x 1920, origin bottom-left), drawn over the
@@ -22,6 +24,13 @@ public:
     Rect pixelRect() const;
     // Puts the node (and its RectTransform) over the screen.
     void placeOverScreen();
+    // The node may have been moved since it was last put over the screen (its RectTransform's
+    // shape is the UI system's to watch).
+    bool movedSincePlaced() const { return node().worldVersion() != placedAt_; }
+
+private:
+    // The node's world version once it was last put over the screen.
+    std::uint32_t placedAt_ = ~std::uint32_t{0};
 };
 
 } // namespace engine

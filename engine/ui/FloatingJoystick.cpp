@@ -16,7 +16,7 @@ const auto reg = registerComponent<FloatingJoystick>("FloatingJoystick");
 constexpr int kDiscSegments = 40;
 constexpr float kHandleShare = 0.45f; // handle radius over the base radius
 
-// The rim's directions, worked out once: the discs are rebuilt whenever the handle moves.
+// The rim's directions, worked out once: the handle's disc is placed anew whenever it moves.
 const std::array<Vec2, kDiscSegments>& rim() {
     static const std::array<Vec2, kDiscSegments> directions = [] {
         std::array<Vec2, kDiscSegments> d;
@@ -29,12 +29,25 @@ const std::array<Vec2, kDiscSegments>& rim() {
     return directions;
 }
 
+constexpr int kDiscVertices = kDiscSegments + 1; // the centre, then the rim
+constexpr int kHandleFirst = kDiscVertices;      // the base's disc comes first
+
+common::Vec3 rimPoint(common::Vec3 centre, float r, int i) {
+    const Vec2 d = rim()[static_cast<std::size_t>(i)];
+    return centre + common::Vec3{d.x * r, d.y * r, 0.0f};
+}
+
 void addDisc(VertexList& vh, common::Vec3 centre, float r, common::ColorBytes color) {
     const int first = vh.vertexCount();
     vh.addVertex(centre, color, {0.5f, 0.5f});
-    for (const Vec2 d : rim()) vh.addVertex(centre + common::Vec3{d.x * r, d.y * r, 0.0f}, color, {0.5f, 0.5f});
+    for (int i = 0; i < kDiscSegments; ++i) vh.addVertex(rimPoint(centre, r, i), color, {0.5f, 0.5f});
     for (int i = 0; i < kDiscSegments; ++i)
         vh.addTriangle(first, first + 1 + i, first + 1 + (i + 1) % kDiscSegments);
+}
+
+void moveDisc(VertexList& vh, int first, common::Vec3 centre, float r) {
+    vh.setPosition(first, centre);
+    for (int i = 0; i < kDiscSegments; ++i) vh.setPosition(first + 1 + i, rimPoint(centre, r, i));
 }
 } // namespace
 
@@ -79,14 +92,29 @@ void FloatingJoystick::release() {
     markVerticesForRebuild();
 }
 
+// The mesh is in the node's local units; the base and handle are known on the screen.
+common::Vec3 FloatingJoystick::local(Vec2 screen) const {
+    return node().inverseTransformPoint({screen.x, screen.y, node().position().z});
+}
+
 void FloatingJoystick::onPopulateMesh(VertexList& vh) {
     vh.clear();
     if (!shown_) return;
-    // The mesh is in the node's local units; the base and handle are known on the screen.
-    const float z = node().position().z;
-    const Vec2 handle = handlePosition();
-    addDisc(vh, node().inverseTransformPoint({base_.x, base_.y, z}), radius, baseColor.toBytes());
-    addDisc(vh, node().inverseTransformPoint({handle.x, handle.y, z}), radius * kHandleShare, handleColor.toBytes());
+    addDisc(vh, local(base_), radius, baseColor.toBytes());
+    addDisc(vh, local(handlePosition()), radius * kHandleShare, handleColor.toBytes());
+}
+
+bool FloatingJoystick::onUpdateMesh(VertexList& built) {
+    // While the finger is down only the handle moves: its disc is moved when the discs as
+    // built have the colours and the base's place and radius (its first rim point tells
+    // both) that the joystick has now.
+    if (!shown_ || built.vertexCount() != 2 * kDiscVertices) return false;
+    const auto& v = built.vertices();
+    if (v[1].position != rimPoint(local(base_), radius, 0) || v[0].color != baseColor.toBytes() ||
+        v[kHandleFirst].color != handleColor.toBytes())
+        return false;
+    moveDisc(built, kHandleFirst, local(handlePosition()), radius * kHandleShare);
+    return true;
 }
 
 } // namespace engine

@@ -26,6 +26,7 @@ public:
     void onPointerDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
     void onPopulateMesh(VertexList& vh) override;
+    bool onUpdateMesh(VertexList& built) override;
 
     float horizontal() const { return input_.x; }
     float vertical() const { return input_.y; }
@@ -38,6 +39,8 @@ public:
 
 private:
     void release();
+    // A screen point in the node's local units, in the node's plane.
+    common::Vec3 local(common::Vec2 screen) const;
 
     bool shown_ = false;
     common::Vec2 base_;

@@ -43,9 +43,10 @@ void Graphic::onPopulateMesh(VertexList& vh) {
     addRectQuad(vh);
 }
 
-void Graphic::rebuildIfDirty() {
-    if (!dirty_ || !isLive()) return;
+void Graphic::rebuild() {
+    if (!isLive()) return;
     dirty_ = false;
+    if (onUpdateMesh(mesh_)) return;
     mesh_.clear();
     onPopulateMesh(mesh_);
 }

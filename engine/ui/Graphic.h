@@ -35,8 +35,15 @@ public:
 
     // Fills the vertex list; the default is the RectTransform's rectangle in the colour.
     virtual void onPopulateMesh(VertexList& vh);
+    // Asked first when the vertices are dirty, with them as last built: a graphic that can
+    // bring them up to date where they are (a part that only moved) does so and says true;
+    // otherwise they are built anew. The default builds anew.
+    virtual bool onUpdateMesh(VertexList&) { return false; }
     // Rebuilds the vertices now when they are dirty and the graphic is live.
-    void rebuildIfDirty();
+    void rebuildIfDirty() {
+        // Asked of every graphic twice a frame; nearly all are clean.
+        if (dirty_) rebuild();
+    }
     // The vertices as last built.
     const VertexList& mesh() const { return mesh_; }
 
@@ -56,6 +63,8 @@ protected:
     common::ColorRGBA color_;
 
 private:
+    void rebuild();
+
     VertexList mesh_;
     bool dirty_ = true;
 };

@@ -22,21 +22,28 @@ void removeFrom(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Layout parts and plain pictures take no part in pointer handling; anything else does.
-bool classHandlesPointer(const Component& c) {
-    if (dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c)) return false;
-    if (dynamic_cast<const Graphic*>(&c)) return dynamic_cast<const PointerDragHandler*>(&c) != nullptr;
-    return true;
+struct PointerTraits {
+    // Takes the pointer hooks: layout parts and plain pictures do not, anything else does.
+    bool handles;
+    // Follows a held press (a PointerDragHandler).
+    bool drags;
+};
+
+PointerTraits pointerTraitsOfClass(const Component& c) {
+    const bool drags = dynamic_cast<const PointerDragHandler*>(&c) != nullptr;
+    if (dynamic_cast<const RectTransform*>(&c) || dynamic_cast<const Canvas*>(&c)) return {false, drags};
+    if (dynamic_cast<const Graphic*>(&c)) return {drags, drags};
+    return {true, drags};
 }
 
-// The answer depends on the class only: worked out once for each class met. A scene has a
+// The answers depend on the class only: worked out once for each class met. A scene has a
 // handful of classes under its pointer, so a short list is the quickest lookup.
-bool handlesPointer(const Component& c) {
-    static std::vector<std::pair<const std::type_info*, bool>> known;
+PointerTraits pointerTraitsOf(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, PointerTraits>> known;
     const std::type_info& type = typeid(c);
-    for (const auto& [t, handles] : known)
-        if (*t == type) return handles;
-    known.emplace_back(&type, classHandlesPointer(c));
+    for (const auto& [t, traits] : known)
+        if (*t == type) return traits;
+    known.emplace_back(&type, pointerTraitsOfClass(c));
     return known.back().second;
 }
 
@@ -79,7 +86,11 @@ void UISystem::afterFrame(float) {
 std::vector<Canvas*> UISystem::canvasesInOrder() const { return sortedCanvases(); }
 
 void UISystem::refreshParts() const {
-    if (partsHierarchy_ == scene_.hierarchyVersion() && partsFoundAt_ == partsVersion_) return;
+    // Asked a few times a frame; the walk is rare.
+    if (partsHierarchy_ != scene_.hierarchyVersion() || partsFoundAt_ != partsVersion_) findParts();
+}
+
+void UISystem::findParts() const {
     partsHierarchy_ = scene_.hierarchyVersion();
     partsFoundAt_ = partsVersion_;
     parts_.resize(canvases_.size());
@@ -109,12 +120,28 @@ const UISystem::CanvasParts& UISystem::partsOf(const Canvas& canvas) const {
 const std::vector<Graphic*>& UISystem::graphicsOf(const Canvas& canvas) const { return partsOf(canvas).graphics; }
 
 const std::vector<Canvas*>& UISystem::sortedCanvases() const {
-    // Sorting orders are plain fields that may change at any time: sorted afresh, in place
-    // (and without the sort's own buffer when already in order, as they nearly always are).
+    // Sorting orders are plain fields that may change at any time: the order is worked out
+    // again whenever a canvas or its sorting order differs from those it was worked out from.
+    const auto sortedFromNow = [&] {
+        if (sortedFrom_.size() != canvases_.size()) return false;
+        for (std::size_t i = 0; i < canvases_.size(); ++i)
+            if (sortedFrom_[i].first != canvases_[i] || sortedFrom_[i].second != canvases_[i]->sortingOrder)
+                return false;
+        return true;
+    };
+    if (sortedFromNow()) return sorted_;
+    ++sortVersion_;
+    sortedFrom_.clear();
+    for (Canvas* c : canvases_) sortedFrom_.emplace_back(c, c->sortingOrder);
     auto before = [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; };
     sorted_.assign(canvases_.begin(), canvases_.end());
-    if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) std::stable_sort(sorted_.begin(), sorted_.end(), before);
+    std::stable_sort(sorted_.begin(), sorted_.end(), before);
     return sorted_;
+}
+
+std::uint64_t UISystem::canvasOrderVersion() const {
+    sortedCanvases();
+    return sortVersion_;
 }
 
 bool UISystem::anyRectMoved() const {
@@ -129,7 +156,7 @@ void UISystem::layout() {
     // Placing a canvas over the screen may resize it, which the check before cannot know of.
     bool needed = anyRectMoved();
     for (Canvas* c : sortedCanvases()) {
-        c->placeOverScreen();
+        if (layoutStale_ || c->movedSincePlaced()) c->placeOverScreen();
         needed = needed || layoutStale_;
         if (needed)
             for (RectTransform* rt : partsOf(*c).rects) rt->applyLayout();
@@ -137,35 +164,74 @@ void UISystem::layout() {
     layoutStale_ = false;
 }
 
-Graphic* UISystem::raycast(Vec2 screen) const {
+Graphic* UISystem::raycast(Vec2 screen) const { return cast(screen, nullptr); }
+
+Graphic* UISystem::cast(Vec2 screen, std::vector<SeenGraphic>* seen) const {
     const auto& canvases = sortedCanvases();
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         const auto& graphics = graphicsOf(**c);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            if (!(*g)->raycastTarget) continue;
-            const RectTransform* rt = (*g)->rectTransform();
-            if (rt && rt->containsScreenPoint(screen)) return *g;
+            const bool target = (*g)->raycastTarget;
+            const RectTransform* rt = target ? (*g)->rectTransform() : nullptr;
+            // The pose is read before its version: a change after the read moves the version.
+            const bool hit = rt && rt->containsScreenPoint(screen);
+            if (seen) seen->push_back({*g, (*g)->node().worldVersion(), target});
+            if (hit) return *g;
         }
     }
     return nullptr;
 }
 
+bool UISystem::lastLookHolds(Vec2 position) const {
+    // The live parts change only as components go live or stop: their version covers them.
+    if (!look_.done || position != look_.position || scene_.hierarchyVersion() != look_.hierarchy ||
+        layoutVersion_ != look_.layout ||
+        Component::liveStateVersion() != look_.liveStates || canvasOrderVersion() != look_.canvasOrder)
+        return false;
+    // Graphics below the one hit were not looked at and cannot matter until one above changes.
+    for (const SeenGraphic& s : look_.seen)
+        if (s.graphic->raycastTarget != s.raycastTarget ||
+            (s.raycastTarget && s.graphic->node().worldVersion() != s.worldVersion))
+            return false;
+    return true;
+}
+
+Node* UISystem::handlerUnder(Vec2 position) {
+    if (lastLookHolds(position)) return look_.handler.get();
+    look_.seen.clear();
+    Graphic* hit = cast(position, &look_.seen);
+    look_.handler = Ref<Node>(hit ? handlerFor(hit->node()) : nullptr);
+    look_.done = true;
+    look_.position = position;
+    look_.hierarchy = scene_.hierarchyVersion();
+    look_.layout = layoutVersion_;
+    look_.liveStates = Component::liveStateVersion();
+    look_.canvasOrder = canvasOrderVersion();
+    return look_.handler.get();
+}
+
 Node* UISystem::handlerFor(Node& element) {
     for (Node* n = &element; n; n = n->parent())
         for (const auto& c : n->components())
-            if (!c->isDestroyed() && c->isLive() && handlesPointer(*c)) return n;
+            if (!c->isDestroyed() && c->isLive() && pointerTraitsOf(*c).handles) return n;
     return nullptr;
 }
 
 template <class Hook>
 void UISystem::deliver(Node* handler, Hook hook, const PointerEvent& e) {
     if (!handler) return;
-    // A hook may add, remove or destroy components; the list of receivers is fixed first.
+    // A hook may add, remove or destroy components; the list of receivers is fixed first, in
+    // a buffer kept from call to call (taken while in use, should a hook route the pointer).
+    std::vector<Component*> receivers = std::exchange(receivers_, {});
+    receivers.clear();
+    for (const auto& c : handler->components())
+        if (!c->isDestroyed()) receivers.push_back(c.get());
     const Ref<Node> guard(handler);
-    for (Component* c : handler->getComponents<Component>()) {
-        if (!guard) return;
+    for (Component* c : receivers) {
+        if (!guard) break;
         if (c->receivesHooks()) hook(*c, e);
     }
+    receivers_ = std::move(receivers);
 }
 
 void UISystem::routePointer() {
@@ -186,9 +252,7 @@ void UISystem::routePointer() {
         deliver(next, [](Component& c, const PointerEvent& ev) { c.onPointerEnter(ev); }, e);
     };
 
-    Node* under = nullptr;
-    if (pointerKnown_)
-        if (Graphic* hit = raycast(position)) under = handlerFor(hit->node());
+    Node* under = pointerKnown_ ? handlerUnder(position) : nullptr;
     hoverTo(under);
 
     if (input.pressed()) {
@@ -198,7 +262,7 @@ void UISystem::routePointer() {
     }
     if (input.pressed() || input.held())
         deliver(pressed_.get(), [](Component& c, const PointerEvent& ev) {
-            if (auto* drag = dynamic_cast<PointerDragHandler*>(&c)) drag->onPointerDrag(ev);
+            if (pointerTraitsOf(c).drags) dynamic_cast<PointerDragHandler&>(c).onPointerDrag(ev);
         }, e);
     if (input.released()) {
         Node* pressTarget = pressed_.get();

@@ -6,11 +6,13 @@
 #include "engine/ui/PointerEvent.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class Canvas;
+class Component;
 class Graphic;
 class Node;
 class RectTransform;
@@ -35,6 +37,11 @@ class Scene;
 //     a release is followed by an exit;
 //   - a press goes to the handler under the pointer, and its release goes to that same
 //     handler wherever the pointer is then; drag handlers on it follow the press.
+//
+// The handler under the pointer is looked for again only when the pointer moved or when
+// something it depends on may have changed: the hierarchy, the canvases' order, a
+// rectangle's shape, which components are live (and so the UI's parts), or, of the graphics
+// the last look passed over, a raycastTarget or a world pose.
 class UISystem final : public SceneSystem {
 public:
     explicit UISystem(Scene& scene) : scene_(scene) {}
@@ -48,7 +55,10 @@ public:
     // A rect transform went live or stopped being live.
     void partsChanged() { ++partsVersion_; }
     // A rectangle's size, anchors or pivot changed: the elements inside it must be placed again.
-    void layoutChanged() { layoutStale_ = true; }
+    void layoutChanged() {
+        layoutStale_ = true;
+        ++layoutVersion_;
+    }
 
     // Canvases in drawing order.
     std::vector<Canvas*> canvasesInOrder() const;
@@ -76,12 +86,30 @@ private:
     };
     const CanvasParts& partsOf(const Canvas& canvas) const;
     void refreshParts() const;
+    void findParts() const;
     const std::vector<Canvas*>& sortedCanvases() const;
+    std::uint64_t canvasOrderVersion() const;
     bool anyRectMoved() const;
+
+    // A graphic that a look for the pointer's element passed over, as it was then.
+    struct SeenGraphic {
+        const Graphic* graphic;
+        std::uint32_t worldVersion;
+        bool raycastTarget;
+    };
+    // What raycast does, noting into `seen` (when given) every graphic it passed over.
+    Graphic* cast(common::Vec2 screen, std::vector<SeenGraphic>* seen) const;
+    // The handler under a known pointer: the last one found while nothing it depends on changed.
+    Node* handlerUnder(common::Vec2 position);
+    bool lastLookHolds(common::Vec2 position) const;
 
     Scene& scene_;
     std::vector<Canvas*> canvases_;
     mutable std::vector<Canvas*> sorted_;
+    // The canvases and their sorting orders that sorted_ was worked out from.
+    mutable std::vector<std::pair<Canvas*, std::int32_t>> sortedFrom_;
+    // Changes whenever sorted_ is worked out anew.
+    mutable std::uint64_t sortVersion_ = 0;
     std::vector<Graphic*> graphics_;
     mutable std::vector<CanvasParts> parts_;
     // The scene's hierarchy version and our own parts version the parts were found at.
@@ -89,6 +117,20 @@ private:
     mutable std::uint64_t partsFoundAt_ = ~std::uint64_t{0};
     std::uint64_t partsVersion_ = 0;
     bool layoutStale_ = true;
+    std::uint64_t layoutVersion_ = 0;
+    // The last look for the handler under the pointer and what it depended on.
+    struct PointerLook {
+        bool done = false;
+        common::Vec2 position;
+        std::uint64_t hierarchy = 0;
+        std::uint64_t layout = 0;
+        std::uint64_t liveStates = 0;
+        std::uint64_t canvasOrder = 0;
+        std::vector<SeenGraphic> seen;
+        Ref<Node> handler;
+    };
+    PointerLook look_;
+    std::vector<Component*> receivers_;
     Ref<Node> pressed_;
     Ref<Node> hovered_;
     bool pointerKnown_ = false;

@@ -36,6 +36,8 @@ public:
     int indexCount() const { return static_cast<int>(indices_.size()); }
 
     void addVertex(const GraphicVertex& v) { vertices_.push_back(v); }
+    // Moves a vertex already added.
+    void setPosition(int index, common::Vec3 position) { vertices_.at(static_cast<std::size_t>(index)).position = position; }
     void addVertex(common::Vec3 position, common::ColorBytes color, common::Vec2 uv0);
     // A triangle of three vertex indices; one naming a missing vertex is ignored with a
     // warning, so that a faulty graphic cannot make the renderer read past its vertices.

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <dlfcn.h>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +99,36 @@ TEST(ExactMath, TwoArgumentFunctionsAreCorrectlyRounded) {
     }
     EXPECT_EQ(atanMisses, 0);
     EXPECT_EQ(powMisses, 0);
+}
+
+TEST(ExactMath, SincosGivesTheBitsOfSinAndCos) {
+    std::vector<float> xs = argumentsIn(-7.0f, 7.0f);
+    for (float x : argumentsIn(-1e38f, 1e38f)) xs.push_back(x);
+    for (float x : {0.0f, -0.0f, kInf, -kInf, kNaN, std::numeric_limits<float>::denorm_min()}) xs.push_back(x);
+    long long misses = 0;
+    // Each argument and then its negative, as mirrored turns ask them.
+    for (float x : xs)
+        for (float y : {x, -x}) {
+            float s = 0, c = 0;
+            exact::sincos(y, s, c);
+            misses += !sameFloat(s, exact::sin(y)) || !sameFloat(c, exact::cos(y));
+        }
+    EXPECT_EQ(misses, 0);
+}
+
+TEST(ExactMath, PowAskedTheSamePairsAgainGivesTheirOwnAnswers) {
+    // Pairs that share a base or an exponent, asked over and over in a shuffled order, as
+    // the physics' damping asks them: an answer kept for one pair must never serve another.
+    std::vector<std::pair<float, float>> pairs;
+    for (float b : {0.140712857f, 0.228107631f, 0.95f, 1.0f, 2.5f, -2.0f, 0.0f})
+        for (float e : {0.02f, 50.0f, -3.0f, 0.5f, 3.0f}) pairs.push_back({b, e});
+    std::mt19937 random(7);
+    long long misses = 0;
+    for (int round = 0; round < 20; ++round) {
+        std::shuffle(pairs.begin(), pairs.end(), random);
+        for (const auto& [b, e] : pairs) misses += !sameFloat(exact::pow(b, e), static_cast<float>(powl(b, e)));
+    }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST(ExactMath, ZerosInfinitiesAndNaNsFollowTheCStandard) {

@@ -60,6 +60,54 @@ TEST_F(PhysicsTest, BoundsFollowShapeCentreAndNodeScale) {
     }
 }
 
+TEST_F(PhysicsTest, ShapeFieldsAndScalesWrittenAfterManyStepsAreSeenAtTheNextStep) {
+    // Fields are public and written whenever game code likes: each write must reach the
+    // shape, also long after the collider settled, on its own node's scale or a parent's.
+    struct Case {
+        const char* what;
+        std::function<engine::Collider*(engine::Node&)> make;
+        std::function<void(engine::Collider&, engine::Node& parent)> change;
+        Vec3 size;  // of the bounds after the change
+        float centreY = 0.0f;
+    };
+    auto box = [](engine::Node& n) { return n.addComponent<engine::BoxCollider>(); };
+    auto capsule = [](engine::Node& n) {
+        auto* c = n.addComponent<engine::CapsuleCollider>();
+        c->radius = 0.25f;
+        return c;
+    };
+    const Case cases[] = {
+        {"box size", box, [](engine::Collider& c, engine::Node&) { static_cast<engine::BoxCollider&>(c).size = {2, 4, 2}; },
+         {2, 4, 2}},
+        {"box centre", box, [](engine::Collider& c, engine::Node&) { c.center = {0, 1, 0}; }, {1, 1, 1}, 1.0f},
+        {"sphere radius", [](engine::Node& n) { return n.addComponent<engine::SphereCollider>(); },
+         [](engine::Collider& c, engine::Node&) { static_cast<engine::SphereCollider&>(c).radius = 1.0f; }, {2, 2, 2}},
+        {"capsule height", capsule,
+         [](engine::Collider& c, engine::Node&) { static_cast<engine::CapsuleCollider&>(c).height = 4.0f; }, {0.5f, 4, 0.5f}},
+        {"capsule direction", capsule,
+         [](engine::Collider& c, engine::Node&) { static_cast<engine::CapsuleCollider&>(c).direction = 0; }, {2, 0.5f, 0.5f}},
+        {"own scale", box, [](engine::Collider& c, engine::Node&) { c.node().setLocalScale({3, 1, 1}); }, {3, 1, 1}},
+        {"parent's scale", box, [](engine::Collider&, engine::Node& parent) { parent.setLocalScale({1, 2, 1}); }, {1, 2, 1}},
+        {"part of a kinematic body", [](engine::Node& n) {
+             n.addComponent<RigidBody>()->setKinematic(true);
+             return n.addComponent<engine::BoxCollider>();
+         }, [](engine::Collider& c, engine::Node&) { static_cast<engine::BoxCollider&>(c).size = {1, 1, 5}; }, {1, 1, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Node* parent = scene->createNode("Parent");
+        engine::Node* n = scene->createNode(c.what, parent);
+        engine::Collider* col = c.make(*n);
+        steps(5);
+        c.change(*col, *parent);
+        steps(1);
+        const engine::Bounds b = col->bounds();
+        expectNear(b.size(), c.size, 1e-3f);
+        EXPECT_NEAR(b.center().y, c.centreY, 1e-3f);
+        scene->destroy(parent);
+    }
+}
+
 TEST_F(PhysicsTest, CollidersOnChildNodesMakeOneCompoundBody) {
     ground();
     // A dumbbell: two spheres on child nodes of one body; the body rests on both.

@@ -134,3 +134,31 @@ TEST_F(PhysicsTest, BodiesAsleepOnAJointFollowTheBodyTheyHangFromWhenItMoves) {
         EXPECT_NEAR(r->lower->position().y, 2.0f, 0.05f);
     }
 }
+
+TEST_F(PhysicsTest, ABodyAsleepOnAJointFollowsAnAnchorThatTurnedKinematicAfterTheJointWasMade) {
+    // Which joints may wake a body is worked out once and kept: a body that changes kind
+    // later must be seen. Something kinematic keeps moving elsewhere, so that the joints
+    // are looked at while the anchor is still dynamic.
+    engine::Node* mover = box("Mover", {20, 5, 0}, {1, 1, 1}, true);
+    mover->getComponent<RigidBody>()->setKinematic(true);
+    engine::Node* anchor = ball("Anchor", {0, 3, 0}, 0.2f);
+    engine::Node* hanging = ball("Hanging", {0, 2.5f, 0}, 0.2f);
+    hanging->addComponent<FixedJoint>()->connectedBody = anchor->getComponent<RigidBody>();
+    auto moveOn = [&](engine::Node* n) { n->setPosition(n->position() + Vec3{0, 0, 0.04f}); };
+    moveOn(mover);
+    steps(1);
+    anchor->getComponent<RigidBody>()->setKinematic(true);
+    for (int i = 0; i < 200; ++i) {
+        moveOn(mover);
+        steps(1);
+    }
+    ASSERT_TRUE(hanging->getComponent<RigidBody>()->isSleeping());
+
+    const Vec3 start = anchor->position();
+    for (int i = 0; i < 50; ++i) {
+        moveOn(mover);
+        moveOn(anchor);
+        steps(1);
+    }
+    EXPECT_NEAR(hanging->position().z - start.z, 2.0f, 0.05f);
+}

@@ -120,6 +120,14 @@ TEST_F(PhysicsTest, AnimatorPosesKinematicBonesAndLeavesDynamicOnes) {
     leg->setLocalRotation(common::Quat::identity());
     steps(1);
     EXPECT_EQ(leg->localRotation(), frozen);
+    // So is one the physics drove for a while, once its body is kinematic again.
+    const common::Quat armFrozen = arm->localRotation();
+    arm->getComponent<RigidBody>()->setKinematic(false);
+    steps(10);
+    EXPECT_NE(arm->localRotation(), armFrozen);
+    arm->getComponent<RigidBody>()->setKinematic(true);
+    steps(1);
+    EXPECT_EQ(arm->localRotation(), armFrozen);
     anim->setSpeed(1.0f);
     anim->setBool("isThrow", true);
     steps(20);

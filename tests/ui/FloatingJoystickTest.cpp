@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -81,6 +82,41 @@ TEST_F(FloatingJoystickTest, SwitchedOffMidDragItStopsSteering) {
     fj->setEnabled(false);
     EXPECT_EQ(fj->horizontal(), 0.0f);
     EXPECT_FALSE(fj->isShown());
+}
+
+// Held, the joystick moves its handle's vertices rather than building them anew: what it
+// draws must still be what a fresh build of the same state gives, whatever changed between.
+TEST_F(FloatingJoystickTest, DrawsWhatAFreshBuildDrawsWhileTheFingerMoves) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::FloatingJoystick&)> change;
+    };
+    const Case cases[] = {
+        {"only the finger", [](engine::FloatingJoystick&) {}},
+        {"the handle's colour", [](engine::FloatingJoystick& j) { j.handleColor = {1, 0, 0, 1}; }},
+        {"the base's colour", [](engine::FloatingJoystick& j) { j.baseColor = {0, 0, 1, 1}; }},
+        {"the radius", [](engine::FloatingJoystick& j) { j.radius = 90.0f; }},
+        {"the joystick's place", [](engine::FloatingJoystick& j) { j.node().setLocalScale({1.5f, 1.5f, 1.0f}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Runtime run;
+        testing_support::loadScene(run, kScene);
+        auto* j = run.scene()->find("FJ")->getComponent<engine::FloatingJoystick>();
+        testing_support::frameWith(run, [](engine::Input& in) { in.pointerDown({540, 400}); });
+        testing_support::frameWith(run, [](engine::Input& in) { in.pointerMove({600, 430}); });
+        c.change(*j);
+        testing_support::frameWith(run, [](engine::Input& in) { in.pointerMove({480, 520}); });
+        engine::VertexList fresh;
+        j->onPopulateMesh(fresh);
+        const auto& drawn = j->mesh().vertices();
+        ASSERT_EQ(drawn.size(), fresh.vertices().size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].position, fresh.vertices()[i].position) << "vertex " << i;
+            EXPECT_EQ(drawn[i].color, fresh.vertices()[i].color) << "vertex " << i;
+        }
+        EXPECT_EQ(j->mesh().indices(), fresh.indices());
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "engine/scene/Node.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvent.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,3 +160,69 @@ TEST_F(PointerRouting, InactiveElementsAreNotHit) {
 }
 
 } // namespace
+
+// The element under a pointer that does not move is found again only when the UI changed:
+// every kind of change that can put another element under it must be seen.
+TEST(PointerOverAChangingUI, AStillPointerFollowsWhatComesUnderIt) {
+    using Scene = engine::Scene;
+    auto rectOf = [](Scene& s, const char* name) { return s.find(name)->getComponent<engine::RectTransform>(); };
+    auto addElement = [](Scene& s, const char* name, engine::Node* parent) {
+        engine::Node* n = s.createNode(name, parent);
+        auto* rect = n->addComponent<engine::RectTransform>();
+        n->addComponent<engine::Image>();
+        n->addComponent<PointerRecorder>();
+        return rect;
+    };
+    struct Case {
+        const char* name;
+        Vec2 pointer;
+        std::function<void(Scene&)> before;
+        std::function<void(Scene&)> change;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"a button appears under it", kOnFront, nullptr,
+         [&](Scene& s) { addElement(s, "Popup", s.find("Canvas"))->setAnchoredPosition({-270, 0}); },
+         {"Front:exit", "Popup:enter"}},
+        {"the element moves away", kOnFront, nullptr,
+         [&](Scene& s) { rectOf(s, "Front")->setAnchoredPosition({270, 0}); }, {"Front:exit", "Back:enter"}},
+        {"an element shrinks away from it", kOnBackOnly, nullptr,
+         [&](Scene& s) { rectOf(s, "Back")->setSizeOffset({-500, 0}); }, {"Back:exit"}},
+        {"a picture on top becomes a target", kOnFront, nullptr,
+         [](Scene& s) { s.find("Ghost")->getComponent<engine::Image>()->raycastTarget = true; },
+         {"Front:exit", "Ghost:enter"}},
+        {"its element gets a handler", kOnFront,
+         [](Scene& s) { s.find("Front")->getComponent<PointerRecorder>()->setEnabled(false); },
+         [](Scene& s) { s.find("Front")->getComponent<PointerRecorder>()->setEnabled(true); }, {"Front:enter"}},
+        {"a canvas is sorted over it", kOnFront,
+         [&](Scene& s) {
+             engine::Node* over = s.createNode("Over");
+             over->addComponent<engine::RectTransform>();
+             over->addComponent<engine::Canvas>()->sortingOrder = -1;
+             auto* cover = addElement(s, "Cover", over);
+             cover->setAnchorMin({0, 0});
+             cover->setAnchorMax({1, 1});
+             cover->setSizeOffset({0, 0});
+         },
+         [](Scene& s) { s.find("Over")->getComponent<engine::Canvas>()->sortingOrder = 1; },
+         {"Front:exit", "Cover:enter"}},
+    };
+    // A mouse resting there (the pointer is known without a press), or a finger held still.
+    for (const bool held : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (held ? ", held" : ", hovering"));
+            engine::Runtime rt;
+            Scene& scene = testing_support::loadScene(rt, kScene);
+            if (c.before) c.before(scene);
+            testing_support::frame(rt);
+            testing_support::frameWith(rt, [&](engine::Input& in) {
+                if (held) in.pointerDown(c.pointer);
+                else in.pointerMove(c.pointer);
+            });
+            testing_support::frame(rt);
+            journal.clear();
+            c.change(scene);
+            testing_support::frame(rt);
+            EXPECT_EQ(journal, c.expected);
+        }
+}

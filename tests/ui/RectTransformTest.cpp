@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using common::Vec2;
@@ -135,3 +138,37 @@ TEST(Canvas, CoversTheReferenceScreenWhereverTheSceneFilePutIt) {
 }
 
 } // namespace
+
+TEST(Canvas, IsPutBackOverTheScreenWhenCodeMovesOrReshapesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::Node& canvas)> change;
+    };
+    const Case cases[] = {
+        {"moved", [](engine::Node& c) { c.setPosition({3, 4, 5}); }},
+        {"scaled", [](engine::Node& c) { c.setLocalScale({2, 2, 2}); }},
+        {"moved twice in a frame", [](engine::Node& c) {
+             c.setLocalScale({2, 2, 2});
+             c.setPosition({3, 4, 5});
+         }},
+        {"its parent moved", [](engine::Node& c) { c.parent()->setPosition({3, 4, 5}); }},
+        {"resized", [](engine::Node& c) { c.getComponent<engine::RectTransform>()->setSizeOffset({10, 10}); }},
+        {"anchored elsewhere", [](engine::Node& c) { c.getComponent<engine::RectTransform>()->setAnchorMin({0, 0}); }},
+    };
+    // Changed once, and changed again once put back (with nothing reading its pose between).
+    for (const Case& k : cases)
+        for (int times = 1; times <= 2; ++times) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(times) + " times");
+            engine::Runtime rt;
+            testing_support::loadScene(rt, R"({"nodes": [{"name": "Holder", "children": [
+              {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}]}]}]})");
+            engine::Node* c = rt.scene()->find("Canvas");
+            testing_support::frame(rt);
+            for (int i = 0; i < times; ++i) {
+                k.change(*c);
+                testing_support::frame(rt);
+            }
+            EXPECT_EQ(c->position(), (Vec3{540, 960, 0}));
+            expectRect(c->getComponent<engine::RectTransform>()->worldRect(), 0, 0, 1080, 1920);
+        }
+}

@@ -10,10 +10,6 @@
 
 namespace engine::detail {
 
-bool samePose(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
-}
-
 float bulletDamping(float drag) {
     if (!(drag > 0.0f) || !std::isfinite(drag)) return 0.0f;
     constexpr float dt = Time::kFixedStep;

@@ -19,7 +19,11 @@ inline common::Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(),
 inline btTransform toBt(const Node::WorldPose& pose) { return btTransform(toBt(pose.rotation), toBt(pose.position)); }
 inline btTransform worldTransform(const Node& node) { return toBt(node.worldPose()); }
 
-bool samePose(const btTransform& a, const btTransform& b);
+// The same pose, compared as floats (inline: asked several times a step for every body that
+// may have moved).
+inline bool samePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
+}
 
 // Bullet's damping factor for the engine's drag (per second): Bullet keeps (1 - d)^dt of the
 // velocity, the engine's drag keeps 1 / (1 + drag * dt) per fixed step.

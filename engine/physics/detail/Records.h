@@ -44,6 +44,9 @@ struct ColliderRecord {
     std::vector<const Node*> chain;
     BuiltShape built;
     ShapeKey key;
+    // The node's world scale, read again only when its world version moves.
+    common::Vec3 scale;
+    std::optional<std::uint32_t> scaleAt;
     int kind = 0;          // shapeKindOf(*collider)
     bool trigger = false;  // as built into the world
     int layer = 0;         // as built into the world
@@ -79,6 +82,11 @@ struct BodyRecord {
     std::vector<ColliderRecord*> triggers;
     // Bullet's body sits at the centre of mass; this is where that is in the node's frame.
     btTransform centerOfMass = btTransform::getIdentity();
+    btTransform fromCenter = btTransform::getIdentity();  // centerOfMass.inverse()
+    // The inverse of the node's world transform, and the node's world version it is of: the
+    // parts on nodes of their own are placed in the body with it.
+    btTransform toNode = btTransform::getIdentity();
+    std::optional<std::uint32_t> toNodeAt;
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built
@@ -89,6 +97,12 @@ struct BodyRecord {
     // how many steps in a row it has not moved (after two it sleeps, see World::pushPoses).
     std::optional<std::uint32_t> pushedAt;
     int stillSteps = 0;
+    // A kinematic body pushed to another pose for the coming step (World::restKinematic).
+    bool moving = false;
+    // Pushed since it was last found still: until then its pose and Bullet's pose of the step
+    // before are known to be the same (only a push parts them; Bullet's step and a teleport
+    // set both).
+    bool pushedSinceStill = false;
     // A dynamic body: the Bullet pose and the parent's world version its node was last
     // written from; the same again would write the same local pose.
     btTransform pulledFrom;

@@ -1,10 +1,5 @@
 #include "engine/physics/detail/ShapeBuilder.h"
 
-#include "engine/mesh/Mesh.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/MeshCollider.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/physics/detail/BulletMath.h"
 
 #include <btBulletCollisionCommon.h>
@@ -16,7 +11,6 @@ namespace engine::detail {
 
 namespace {
 
-enum Kind { kBox = 1, kSphere, kCapsule, kMesh };
 constexpr float kMinSize = 0.001f;
 
 common::Vec3 absolute(common::Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }

@@ -3,6 +3,11 @@
 // Builds the Bullet shape of one collider from its fields and its node's world scale.
 
 #include "common/Vec3.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 
 #include <LinearMath/btTransform.h>
 
@@ -13,11 +18,6 @@
 
 class btCollisionShape;
 class btTriangleMesh;
-
-namespace engine {
-class Collider;
-class Mesh;
-}
 
 namespace engine::detail {
 
@@ -33,8 +33,10 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
-// Which kind of collider this is (box, sphere, capsule, mesh; 0 for none of them). A
-// collider's kind never changes, so it is worked out once.
+enum ShapeKind : int { kBox = 1, kSphere, kCapsule, kMesh };
+
+// Which kind of collider this is (a ShapeKind; 0 for none of them). A collider's kind never
+// changes, so it is worked out once.
 int shapeKindOf(const Collider& collider);
 
 // `kind`: shapeKindOf(collider). `dynamicOwner`: the collider belongs to a dynamic body (mesh
@@ -53,5 +55,34 @@ struct BuiltShape {
 };
 
 BuiltShape buildShape(const Collider& collider, const ShapeKey& key);
+
+// shapeKeyOf(collider, key.kind, worldScale, dynamicOwner) == key, without making the key: every
+// collider is checked every step, and few ever change (inline for that).
+inline bool shapeKeyHolds(const ShapeKey& key, const Collider& collider, common::Vec3 worldScale, bool dynamicOwner) {
+    // Field by field as shapeKeyOf fills them; what it leaves at its default for a kind is
+    // the same in any key of that kind.
+    if (!(key.center == collider.center) || !(key.scale == worldScale)) return false;
+    switch (key.kind) {
+    case kBox: {
+        const common::Vec3 size = static_cast<const BoxCollider&>(collider).size;
+        return key.size[0] == size.x && key.size[1] == size.y && key.size[2] == size.z;
+    }
+    case kSphere:
+        return key.size[0] == static_cast<const SphereCollider&>(collider).radius;
+    case kCapsule: {
+        const auto& cap = static_cast<const CapsuleCollider&>(collider);
+        return key.size[0] == cap.radius && key.size[1] == cap.height &&
+               key.size[2] == static_cast<float>(cap.direction);
+    }
+    case kMesh: {
+        const auto& mc = static_cast<const MeshCollider&>(collider);
+        const Mesh* mesh = mc.meshInUse();
+        return key.mesh == mesh && key.meshVersion == (mesh ? mesh->version() : 0) &&
+               key.hull == (mc.convex || dynamicOwner);
+    }
+    default:
+        return true;
+    }
+}
 
 } // namespace engine::detail

@@ -336,6 +336,7 @@ void World::rebuildBody(BodyRecord& b) {
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
+    if (kinematic != wasKinematic) drivenJointsStale_ = true;
 
     // The parts, with their shapes as this kind of body needs them (a mesh is a hull on a
     // dynamic body).
@@ -349,7 +350,8 @@ void World::rebuildBody(BodyRecord& b) {
         b.parts.push_back(c);
     }
     b.centerOfMass = centerOfMassOf(b.parts);
-    const btTransform fromCenter = b.centerOfMass.inverse();
+    b.fromCenter = b.centerOfMass.inverse();
+    const btTransform& fromCenter = b.fromCenter;
     const btTransform bodyT = nodeT * b.centerOfMass;
     btCollisionShape* shape = b.emptyShape.get();
     std::unique_ptr<btCompoundShape> compound;
@@ -414,6 +416,7 @@ void World::rebuildBody(BodyRecord& b) {
     rb.setInterpolationWorldTransform(bodyT);
     b.pushedAt.reset();
     b.stillSteps = 0;
+    b.moving = false;
     b.pulled = false;
     rb.updateInertiaTensor();
     const Collider* first = b.parts.empty() ? nullptr : b.parts[0]->collider;
@@ -459,10 +462,6 @@ void World::teleport(BodyRecord& b) {
     if (!b.kinematic) b.rb->activate(true);
     if (b.inWorld) placed(*b.rb);
     b.syncedVersion = node.transformVersion();
-}
-
-void World::placed(btCollisionObject& object) {
-    if (!object.isActive()) movedAsleep_.push_back(&object);
 }
 
 void World::readd(btCollisionObject& object) {
@@ -568,10 +567,15 @@ void World::refreshStructure() {
         }
         const Node& node = c.collider->node();
         const bool standalone = !c.owner || c.trigger;
-        const common::Vec3 scale = node.worldScale();
+        if (c.scaleAt != node.worldVersion()) {
+            c.scale = node.worldScale();
+            c.scaleAt = node.worldVersion();
+        }
+        const common::Vec3 scale = c.scale;
         const bool hadShape = c.hasShape();
-        const bool dynamicOwner = c.owner && !c.trigger && !c.owner->body->isKinematic();
-        if (!(shapeKeyOf(*c.collider, c.kind, scale, dynamicOwner) == c.key)) {
+        // Only a mesh's shape depends on its owner's kind.
+        const bool dynamicOwner = c.kind == kMesh && c.owner && !c.trigger && !c.owner->body->isKinematic();
+        if (!shapeKeyHolds(c.key, *c.collider, scale, dynamicOwner)) {
             // The shape is about to be replaced: nothing may point at it meanwhile.
             if (standalone) {
                 removeStandalone(c);
@@ -600,12 +604,15 @@ void World::refreshStructure() {
         const std::pair<std::uint32_t, std::uint32_t> versions{node.worldVersion(), bodyNode.worldVersion()};
         if (&node != &bodyNode && owner.inWorld && c.inBodyAt != versions) {
             c.inBodyAt = versions;
-            const btTransform inBody =
-                worldTransform(bodyNode).inverse() * worldTransform(node) * c.built.offset;
+            if (owner.toNodeAt != bodyNode.worldVersion()) {
+                owner.toNode = worldTransform(bodyNode).inverse();
+                owner.toNodeAt = bodyNode.worldVersion();
+            }
+            const btTransform inBody = owner.toNode * worldTransform(node) * c.built.offset;
             if (!samePose(inBody, c.inBody)) {
                 c.inBody = inBody;
                 if (owner.compound && c.childIndex >= 0) {
-                    owner.compound->updateChildTransform(c.childIndex, owner.centerOfMass.inverse() * inBody);
+                    owner.compound->updateChildTransform(c.childIndex, owner.fromCenter * inBody);
                     placed(*owner.rb);
                 } else {
                     takeOutOfWorld(owner);

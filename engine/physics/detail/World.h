@@ -10,6 +10,7 @@
 #include "engine/physics/detail/Records.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 #include <array>
 #include <chrono>
@@ -99,12 +100,15 @@ private:
     void buildPendingJoints();
     void buildJoint(JointRecord& j);
     void wakeBodiesJoinedToMovers();
+    void findDrivenJoints();
     void dropRopesOf(const BodyRecord& body);
     void buildPendingRopes();
     void tetherRopeBalls();
     void readd(btCollisionObject& object);
     // The layer moved an object in the world: one asleep is noted for refreshBounds.
-    void placed(btCollisionObject& object);
+    void placed(btCollisionObject& object) {
+        if (!object.isActive()) movedAsleep_.push_back(&object);
+    }
     // Bounds as Bullet's own pass before a step would leave them, for a query between steps.
     void refreshBounds();
     // Trigger listeners.
@@ -144,6 +148,12 @@ private:
     std::uint64_t listenersSeen_ = ~std::uint64_t{0}; // the scene's trigger-listener version last looked at
     std::uint64_t hierarchySeen_ = ~std::uint64_t{0}; // the scene's hierarchy version at the last refresh
     std::uint64_t sortedAt_ = ~std::uint64_t{0};      // ... and when bodies_ was last sorted by depth
+    int kinematicMovers_ = 0;                         // kinematic bodies moving in the coming step
+    // The built joints between a kinematic and a dynamic body, in joints_ order: only these
+    // can wake anything. Worked out again after a joint is built or dropped, or a body in
+    // the world changes kind.
+    std::vector<const JointRecord*> drivenJoints_;
+    bool drivenJointsStale_ = true;
     std::uint64_t bodiesAdded_ = 0;                   // bodies that ever joined (removals keep the order)
     std::uint64_t sortedBodies_ = ~std::uint64_t{0};
 };

@@ -76,6 +76,7 @@ void World::removeJoint(JointRecord* rec) {
         if (rec->a) rec->a->rb->activate(true);
         if (rec->b) rec->b->rb->activate(true);
     }
+    drivenJointsStale_ = true;
     joints_.erase(std::find_if(joints_.begin(), joints_.end(), [&](const auto& j) { return j.get() == rec; }));
 }
 
@@ -84,6 +85,7 @@ void World::dropJointsOf(const BodyRecord& body) {
         if (!j->constraint || (j->a != &body && j->b != &body)) continue;
         dynamics_->removeConstraint(j->constraint.get());
         j->constraint.reset();
+        drivenJointsStale_ = true;
         BodyRecord* other = j->a == &body ? j->b : j->a;
         if (other) other->rb->activate(true);
         j->a = j->b = nullptr;
@@ -120,7 +122,7 @@ void World::buildJoint(JointRecord& j) {
     btRigidBody& rbA = *a->rb;
     btRigidBody& rbB = b ? *b->rb : btTypedConstraint::getFixedBody();
     // The joint holds the two bodies as they are now.
-    const btTransform pivot = rbA.getWorldTransform() * a->centerOfMass.inverse() * frameInNode(j);
+    const btTransform pivot = rbA.getWorldTransform() * a->fromCenter * frameInNode(j);
     const btTransform frameA = rbA.getWorldTransform().inverse() * pivot;
     const btTransform frameB = b ? rbB.getWorldTransform().inverse() * pivot : pivot;
     if (j.kind == JointKind::Fixed) {
@@ -132,6 +134,7 @@ void World::buildJoint(JointRecord& j) {
         j.constraint = makeRagdollJoint(static_cast<RagdollJoint&>(*j.joint), rbA, rbB, frameA, frameB);
     }
     dynamics_->addConstraint(j.constraint.get(), true);
+    drivenJointsStale_ = true;
     j.a = a;
     j.b = b;
     if (j.kind == JointKind::Ragdoll) {

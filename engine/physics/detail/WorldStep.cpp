@@ -37,6 +37,11 @@ void setWorldPose(Node& node, common::Vec3 p, common::Quat q) {
 // Summed over every world: benchmarks read it around whole runs that reload their scenes.
 std::chrono::nanoseconds libraryStepTotal{0};
 
+// Most objects keep their state from step to step: Bullet's setter is out of line.
+void rest(const btCollisionObject& object, int state) {
+    if (object.getActivationState() != state) object.forceActivationState(state);
+}
+
 int depthOf(const Node& node) {
     int d = 0;
     for (const Node* n = node.parent(); n; n = n->parent()) ++d;
@@ -74,22 +79,32 @@ void World::wakeBodiesJoinedToMovers() {
     // kinematic bodies stay out of its islands. A body asleep on such a joint would stay where
     // it fell asleep while its anchor drives off. A dynamic partner woken here wakes the rest
     // of its island (the other bodies joined to it) in the same step.
-    auto moving = [](const BodyRecord* b) {
-        return b && b->kinematic && !samePose(b->rb->getWorldTransform(), b->rb->getInterpolationWorldTransform());
-    };
+    if (kinematicMovers_ == 0) return;
+    if (drivenJointsStale_) findDrivenJoints();
+    auto moving = [](const BodyRecord* b) { return b && b->kinematic && b->moving; };
     auto wake = [](BodyRecord* b) {
         if (b && !b->kinematic && !b->rb->isActive()) b->rb->activate(true);
     };
-    for (auto& j : joints_) {
-        if (!j->constraint) continue;
+    for (const JointRecord* j : drivenJoints_) {
         if (moving(j->a)) wake(j->b);
         if (moving(j->b)) wake(j->a);
     }
 }
 
+void World::findDrivenJoints() {
+    drivenJoints_.clear();
+    auto kinematic = [](const BodyRecord* b) { return b && b->kinematic; };
+    auto dynamic = [](const BodyRecord* b) { return b && !b->kinematic; };
+    for (const auto& j : joints_)
+        if (j->constraint && ((kinematic(j->a) && dynamic(j->b)) || (kinematic(j->b) && dynamic(j->a))))
+            drivenJoints_.push_back(j.get());
+    drivenJointsStale_ = false;
+}
+
 void World::endOfFrame() { contacts_.flushExits(); }
 
 void World::pushPoses(bool beforeStep) {
+    if (beforeStep) kinematicMovers_ = 0;
     for (auto& bp : bodies_) {
         BodyRecord& b = *bp;
         if (!b.inWorld) continue;
@@ -99,6 +114,7 @@ void World::pushPoses(bool beforeStep) {
             // from the pose of the previous step. A node that did not move leaves it as it is.
             if (b.pushedAt != node.worldVersion()) {
                 b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+                b.pushedSinceStill = true;
                 placed(*b.rb);
                 b.pushedAt = node.worldVersion();
             }
@@ -148,8 +164,12 @@ void World::restKinematic(BodyRecord& b) {
     // did not change; it keeps that velocity while asleep. Moved again, it wakes before the
     // step, and what it touches wakes with it.
     btRigidBody& rb = *b.rb;
-    const bool still = samePose(rb.getWorldTransform(), rb.getInterpolationWorldTransform());
+    const bool still =
+        !b.pushedSinceStill || samePose(rb.getWorldTransform(), rb.getInterpolationWorldTransform());
+    b.pushedSinceStill = !still;
     b.stillSteps = still ? b.stillSteps + 1 : 0;
+    b.moving = !still;
+    kinematicMovers_ += b.moving;
     if (b.stillSteps >= 2) {
         // Forced: a kinematic body's state keeps it from sleeping by any other way.
         if (rb.getActivationState() != ISLAND_SLEEPING) rb.forceActivationState(ISLAND_SLEEPING);
@@ -164,7 +184,7 @@ void World::restStatic(ColliderRecord& c) {
     // resting on it in that count. It is awake for the step after it was placed or moved, so
     // that it meets what lies where it went, asleep or not; like any static object it wakes
     // nothing.
-    c.object->forceActivationState(c.movedSinceStep ? ACTIVE_TAG : ISLAND_SLEEPING);
+    rest(*c.object, c.movedSinceStep ? ACTIVE_TAG : ISLAND_SLEEPING);
     c.movedSinceStep = false;
 }
 
@@ -173,7 +193,7 @@ void World::restRider(ColliderRecord& c) {
     // axe's): Bullet works out a pair only while one side is awake, and between two sides at
     // rest it would find what it found the step before.
     const bool awake = c.movedSinceStep || c.owner->rb->isActive();
-    c.object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    rest(*c.object, awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.movedSinceStep = false;
 }
 
@@ -206,7 +226,7 @@ void World::pullPoses() {
         if (b.pulled && node.transformVersion() == b.syncedVersion && parentVersion == b.pulledParentVersion &&
             samePose(b.rb->getWorldTransform(), b.pulledFrom))
             continue;
-        const btTransform t = b.rb->getWorldTransform() * b.centerOfMass.inverse();
+        const btTransform t = b.rb->getWorldTransform() * b.fromCenter;
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         b.syncedVersion = node.transformVersion();
         b.simulated = true;
