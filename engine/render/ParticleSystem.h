@@ -54,6 +54,7 @@ public:
 
     // Moves and ages the particles by `dt` seconds; dead ones go.
     void advance(float dt) override;
+    bool movesByItself() const override { return true; }
 
 private:
     std::vector<Particle> particles_;

@@ -10,9 +10,17 @@
 
 namespace engine {
 
-void RenderSystem::add(Renderer* r) { renderers_.push_back(r); }
+void RenderSystem::add(Renderer* r) {
+    renderers_.push_back(r);
+    if (r->movesByItself()) moving_.push_back(r);
+    renderersChanged_ = true;
+}
 
-void RenderSystem::remove(Renderer* r) { renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), r), renderers_.end()); }
+void RenderSystem::remove(Renderer* r) {
+    renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), r), renderers_.end());
+    moving_.erase(std::remove(moving_.begin(), moving_.end(), r), moving_.end());
+    renderersChanged_ = true;
+}
 
 void RenderSystem::add(Light* l) { lights_.push_back(l); }
 
@@ -28,20 +36,30 @@ bool watched(const Renderer& r) {
 } // namespace
 
 void RenderSystem::afterFrame(float dt) {
-    for (Renderer* r : renderers_) r->advance(dt);
+    for (Renderer* r : moving_) r->advance(dt);
     updateVisibility();
 }
 
+void RenderSystem::refreshWatched() {
+    if (!renderersChanged_ && listenersSeen_ == scene_.sightListenersVersion()) return;
+    renderersChanged_ = false;
+    listenersSeen_ = scene_.sightListenersVersion();
+    watched_.clear();
+    for (Renderer* r : renderers_) {
+        if (watched(*r))
+            watched_.push_back(r);
+        else
+            r->visible_ = false;
+    }
+}
+
 void RenderSystem::updateVisibility() {
+    refreshWatched();
     becameVisible_.clear();
     const Camera* cam = nullptr;
     Frustum frustum;
     bool looked = false;
-    for (Renderer* r : renderers_) {
-        if (!watched(*r)) {
-            r->visible_ = false;
-            continue;
-        }
+    for (Renderer* r : watched_) {
         // The camera is looked for only when someone asks: most scenes ask for one renderer.
         if (!looked) {
             looked = true;

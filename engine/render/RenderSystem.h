@@ -2,6 +2,7 @@
 
 #include "engine/scene/SceneSystem.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -36,8 +37,16 @@ public:
     void updateVisibility();
 
 private:
+    // The watched renderers, in the order of renderers_, found again only after a renderer
+    // or a listener came or went; those no longer watched are marked unseen then.
+    void refreshWatched();
+
     Scene& scene_;
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> moving_;  // those of renderers_ that move by themselves
+    std::vector<Renderer*> watched_;
+    bool renderersChanged_ = true;
+    std::uint64_t listenersSeen_ = 0;
     std::vector<Light*> lights_;
     std::vector<Renderer*> becameVisible_; // kept between frames: no allocation once grown
 };

@@ -33,6 +33,8 @@ public:
     virtual bool worldBounds(Bounds& out) const = 0;
     // Once a frame, after the frame hooks: what moves by itself (trails, particles) moves on.
     virtual void advance(float /*dt*/) {}
+    // Whether advance() does anything for this kind of renderer: only those are advanced.
+    virtual bool movesByItself() const { return false; }
 
     // Seen by the main camera at the last visibility check (false while nobody watches it).
     bool isVisible() const { return visible_; }

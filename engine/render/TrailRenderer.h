@@ -36,6 +36,7 @@ public:
 
     // Ages the points by `dt` seconds and lays one at the node's position.
     void advance(float dt) override;
+    bool movesByItself() const override { return true; }
 
 private:
     std::vector<Point> points_;

@@ -113,7 +113,7 @@ Node* copyNodes(const Node& src, Scene& target, Node* parent, RemapTable& table,
         const Component& original = *c;
         const auto* entry = registry.find(typeid(original));
         if (!entry) continue;
-        Component* copy = n->addComponentByName(entry->name);
+        Component* copy = n->addComponentOf(*entry);
         copy->setEnabled(c->enabled());
         table[c->id()] = copy->id();
         pairs.push_back({c.get(), copy});
@@ -129,8 +129,9 @@ Node* cloneTree(const Node& source, Scene& target) {
     RemapTable table;
     std::vector<Pair> pairs;
     Node* root = copyNodes(source, target, nullptr, table, pairs);
+    Collector collect; // one list of fields, grown once, for every component
     for (const Pair& p : pairs) {
-        Collector collect;
+        collect.fields.clear();
         p.from->fields(collect);
         Copier copy(collect.fields, table);
         p.to->fields(copy);

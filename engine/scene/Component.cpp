@@ -24,22 +24,19 @@ void Component::setEnabled(bool on) {
     updateLiveState();
 }
 
-bool Component::isLive() const {
-    return live_ && enabled_ && !isDestroyed();
-}
-
 const char* Component::typeName() const {
     return ComponentRegistry::instance().nameOf(typeid(*this));
 }
 
 void Component::updateLiveState() {
-    const Scene& s = node_->scene();
+    Scene& s = node_->scene();
     const bool shouldBeLive = s.live_ && s.suspendLive_ == 0 && enabled_ && !isDestroyed() &&
                               !node_->isDestroyed() && node_->isActive();
     if (shouldBeLive == live_) return;
     live_ = shouldBeLive;
     liveStateVersion_.fetch_add(1, std::memory_order_relaxed);
     if (live_) {
+        if (!started_) s.startsDue_ = true;
         onEnable();
     } else {
         onDisable();

@@ -35,8 +35,9 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    // Enabled, node active in the hierarchy, not destroyed, in a running scene.
-    bool isLive() const;
+    // Enabled, node active in the hierarchy, not destroyed, in a running scene. Inline: the
+    // scene asks it of every hooked component at every hook.
+    bool isLive() const { return live_ && enabled_ && !isDestroyed(); }
     bool started() const { return started_; }
     // True when hooks other than start may be delivered.
     bool receivesHooks() const { return started_ && isLive(); }

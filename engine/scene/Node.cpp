@@ -65,7 +65,24 @@ void Node::invalidateWorld() {
     for (Node* c : children_) c->invalidateWorld();
 }
 
+void Node::composeWorld() const {
+    if (const Node* p = parent_) {
+        const WorldPose& pw = p->world_;
+        world_.position = pw.position + pw.rotation * Vec3::scale(pw.scale, localPosition_);
+        world_.rotation = pw.rotation * localRotation_;
+        world_.scale = Vec3::scale(pw.scale, localScale_);
+    } else {
+        world_ = {localPosition_, localRotation_, localScale_};
+    }
+    worldStale_ = false;
+}
+
 void Node::refreshWorld() const {
+    // Most often only this node moved: its parent is up to date.
+    if (!parent_ || !parent_->worldStale_) {
+        composeWorld();
+        return;
+    }
     // Up to the first fresh parent, then down again: one composition per stale node.
     constexpr int kChain = 64;
     const Node* chain[kChain];
@@ -73,18 +90,7 @@ void Node::refreshWorld() const {
     for (const Node* n = this; n && n->worldStale_ && depth < kChain; n = n->parent_) chain[depth++] = n;
     // Deeper stale runs than the chain holds bring the part above it up to date first.
     if (const Node* above = chain[depth - 1]->parent_; above && above->worldStale_) above->refreshWorld();
-    for (int i = depth - 1; i >= 0; --i) {
-        const Node* n = chain[i];
-        if (const Node* p = n->parent_) {
-            const WorldPose& pw = p->world_;
-            n->world_.position = pw.position + pw.rotation * Vec3::scale(pw.scale, n->localPosition_);
-            n->world_.rotation = pw.rotation * n->localRotation_;
-            n->world_.scale = Vec3::scale(pw.scale, n->localScale_);
-        } else {
-            n->world_ = {n->localPosition_, n->localRotation_, n->localScale_};
-        }
-        n->worldStale_ = false;
-    }
+    for (int i = depth - 1; i >= 0; --i) chain[i]->composeWorld();
 }
 
 Vec3 Node::transformPoint(Vec3 local) const {
@@ -167,17 +173,13 @@ bool Node::setParent(Node* newParent, bool keepWorldPose) {
 
 Component* Node::addComponentByName(const std::string& typeName) {
     const auto* entry = ComponentRegistry::instance().find(typeName);
-    if (!entry) return nullptr;
-    auto c = entry->create();
-    Component* raw = c.get();
-    raw->heardHooks_ = entry->heardHooks;
-    attach(std::move(c));
-    return raw;
+    return entry ? addComponentOf(*entry) : nullptr;
 }
 
 void Node::attach(std::unique_ptr<Component> c) {
     c->node_ = this;
     if (c->hearsTriggers()) ++scene_->triggerListenersVersion_;
+    if (c->hearsBecameVisible()) ++scene_->sightListenersVersion_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     scene_->registerComponent(raw);

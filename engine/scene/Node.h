@@ -103,6 +103,15 @@ public:
         return raw;
     }
     Component* addComponentByName(const std::string& typeName);
+    // A component made by a registry entry found already (copies of templates).
+    template <class RegistryEntry>
+    Component* addComponentOf(const RegistryEntry& entry) {
+        auto c = entry.create();
+        Component* raw = c.get();
+        raw->heardHooks_ = entry.heardHooks;
+        attach(std::move(c));
+        return raw;
+    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // The first live (not destroyed) component of type T on this node.
@@ -186,6 +195,8 @@ private:
         return world_;
     }
     void refreshWorld() const;
+    // This node's world pose from its parent's, which is up to date.
+    void composeWorld() const;
 
     Scene* scene_;
     std::string name_;

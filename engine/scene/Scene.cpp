@@ -3,6 +3,7 @@
 #include "engine/scene/Clone.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
@@ -20,8 +21,10 @@ Scene::~Scene() {
         if (!c->isDestroyed()) c->onDestroy();
     roots_.clear();
     nodes_.clear();
+    // Newest first: a system may use those that were there before it.
     systemOrder_.clear();
-    systems_.clear();
+    systemsBySlot_.clear();
+    while (!systems_.empty()) systems_.pop_back();
 }
 
 Node* Scene::createNode(std::string name, Node* parent) {
@@ -61,14 +64,10 @@ void Scene::detachFromParent(Node* node) {
 }
 
 void Scene::markDestroyed(Node* node) {
-    node->walk(true, [](const Node& cn) {
+    node->walk(true, [this](const Node& cn) {
         Node& n = const_cast<Node&>(cn);
-        for (const auto& c : n.components_) {
-            if (c->isDestroyed()) continue;
-            c->markDestroyed();
-            c->updateLiveState();
-            c->onDestroy();
-        }
+        for (const auto& c : n.components_)
+            if (!c->isDestroyed()) markDestroyed(c.get());
         n.markDestroyed();
         return true;
     });
@@ -84,10 +83,15 @@ void Scene::destroy(Node* node) {
 
 void Scene::destroy(Component* c) {
     if (!c || c->isDestroyed() || &c->scene() != this) return;
+    markDestroyed(c);
+    hasDestroyed_ = true;
+}
+
+void Scene::markDestroyed(Component* c) {
+    if (c->hearsBecameVisible()) ++sightListenersVersion_;
     c->markDestroyed();
     c->updateLiveState();
     c->onDestroy();
-    hasDestroyed_ = true;
 }
 
 Node* Scene::find(const std::string& name) const {
@@ -130,16 +134,24 @@ Node* Scene::instantiate(const Node& source, Node* parent) {
     return instantiate(source, source.position(), source.rotation(), parent);
 }
 
-void Scene::addSystem(std::type_index type, std::unique_ptr<SceneSystem> s) {
+std::size_t Scene::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Scene::addSystem(std::size_t slot, std::uint8_t steps, std::unique_ptr<SceneSystem> s) {
     SceneSystem* raw = s.get();
-    systems_.emplace(type, std::move(s));
-    systemOrder_.push_back(raw);
+    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = raw;
+    systems_.push_back(std::move(s));
+    systemOrder_.push_back({raw, steps});
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
-                     [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+                     [](const OrderedSystem& a, const OrderedSystem& b) { return a.system->order() < b.system->order(); });
     systemsChanged_ = true;
 }
 
-void Scene::runStarts() {
+void Scene::startPending() {
+    startsDue_ = false;
     // Index loop: start hooks may create components, which start in this same pass.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -165,21 +177,23 @@ void Scene::forEachLive(const std::vector<Component*>& list, Hook&& hook) {
     }
 }
 
-const std::vector<SceneSystem*>& Scene::systemsNow() {
+void Scene::refreshSystemPasses() {
     // A copy: a system made during the pass (a tween started by a button) would re-sort the
     // list under the loop and have a system run twice. It joins from the next pass on;
     // systems live as long as the scene, so the pointers stay good. The copy is taken again
     // only when the list changed, and never under a pass that is still going through it.
-    if (systemsChanged_ && systemPasses_ == 0) {
-        systemsPass_ = systemOrder_;
-        systemsChanged_ = false;
+    for (int i = 0; i < kSystemSteps; ++i) {
+        systemsPass_[i].clear();
+        for (const OrderedSystem& o : systemOrder_)
+            if (o.steps & (1u << i)) systemsPass_[i].push_back(o.system);
     }
-    return systemsPass_;
+    systemsChanged_ = false;
 }
 
 template <class Step>
-void Scene::forEachSystem(Step&& step) {
-    const auto& systems = systemsNow();
+void Scene::forEachSystem(SystemStep which, Step&& step) {
+    if (systemsChanged_ && systemPasses_ == 0) refreshSystemPasses();
+    const auto& systems = systemsPass_[which];
     ++systemPasses_;
     for (SceneSystem* s : systems) step(*s);
     --systemPasses_;
@@ -188,18 +202,18 @@ void Scene::forEachSystem(Step&& step) {
 void Scene::physicsStep(float dt) {
     runStarts();
     forEachLive(stepHooked_, [](Component& c) { c.onPhysicsStep(); });
-    forEachSystem([dt](SceneSystem& s) { s.physicsStep(dt); });
+    forEachSystem(kPhysicsStep, [dt](SceneSystem& s) { s.physicsStep(dt); });
 }
 
 void Scene::frame(float dt) {
     runStarts();
     forEachLive(frameHooked_, [](Component& c) { c.onFrame(); });
-    forEachSystem([dt](SceneSystem& s) { s.afterFrame(dt); });
+    forEachSystem(kAfterFrame, [dt](SceneSystem& s) { s.afterFrame(dt); });
     hasRunAFrame_ = true;
 }
 
 void Scene::endOfFrame() {
-    forEachSystem([](SceneSystem& s) { s.endOfFrame(); });
+    forEachSystem(kEndOfFrame, [](SceneSystem& s) { s.endOfFrame(); });
     if (!hasDestroyed_) return;
     hasDestroyed_ = false;
     auto gone = [](const Component* c) { return c->isDestroyed(); };

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -52,6 +51,9 @@ public:
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     // Changes whenever a component with a trigger hook of its own joins a node.
     std::uint64_t triggerListenersVersion() const { return triggerListenersVersion_; }
+    // Changes whenever a component with a became-visible hook of its own joins a node or is
+    // destroyed.
+    std::uint64_t sightListenersVersion() const { return sightListenersVersion_; }
 
     // Copies `source` and its subtree into this scene (from this scene or another one):
     // every component with its fields and the active flags. References that point inside
@@ -62,24 +64,26 @@ public:
     // A copy at the source's own world pose.
     Node* instantiate(const Node& source, Node* parent = nullptr);
 
-    // Per-scene systems, created on first use.
+    // Per-scene systems, created on first use. Found by a slot of their type, not by a
+    // search: systems are asked for in every hook of every frame.
     template <class T>
     T& system() {
-        auto it = systems_.find(typeid(T));
-        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        if (T* found = findSystem<T>()) return *found;
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        addSystem(typeid(T), std::move(owned));
+        addSystem(systemSlot<T>(), stepsOf<T>(), std::move(owned));
         return ref;
     }
     template <class T>
     T* findSystem() const {
-        auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = systemSlot<T>();
+        return slot < systemsBySlot_.size() ? static_cast<T*>(systemsBySlot_[slot]) : nullptr;
     }
 
     // Frame loop steps, called by the Runtime (and by tests that drive a scene directly).
-    void runStarts();
+    void runStarts() {
+        if (startsDue_) startPending();
+    }
     void physicsStep(float dt);
     void frame(float dt);
     void endOfFrame();
@@ -91,12 +95,31 @@ public:
 private:
     friend class Node;
     friend class Component;
-    void addSystem(std::type_index type, std::unique_ptr<SceneSystem> s);
-    const std::vector<SceneSystem*>& systemsNow();
+    // Each system type's slot, the same in every scene, given out as the type is first used.
+    template <class T>
+    static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
+    static std::size_t nextSystemSlot();
+    // The frame loop's steps that a system type has of its own: it is called for those only.
+    enum SystemStep { kPhysicsStep, kAfterFrame, kEndOfFrame, kSystemSteps };
+    template <class T>
+    static constexpr std::uint8_t stepsOf() {
+        std::uint8_t steps = 0;
+        if (!std::is_same_v<decltype(&T::physicsStep), void (SceneSystem::*)(float)>) steps |= 1u << kPhysicsStep;
+        if (!std::is_same_v<decltype(&T::afterFrame), void (SceneSystem::*)(float)>) steps |= 1u << kAfterFrame;
+        if (!std::is_same_v<decltype(&T::endOfFrame), void (SceneSystem::*)()>) steps |= 1u << kEndOfFrame;
+        return steps;
+    }
+    void addSystem(std::size_t slot, std::uint8_t steps, std::unique_ptr<SceneSystem> s);
+    void refreshSystemPasses();
     template <class Step>
-    void forEachSystem(Step&& step);
+    void forEachSystem(SystemStep which, Step&& step);
+    void startPending();
     void registerComponent(Component* c);
     void markDestroyed(Node* node);
+    void markDestroyed(Component* c);
     void detachFromParent(Node* node);
     template <class Hook>
     void forEachLive(const std::vector<Component*>& list, Hook&& hook);
@@ -112,12 +135,22 @@ private:
     std::vector<Component*> frameHooked_;  // those with a frame hook of their own, in the same order
     std::vector<Component*> stepHooked_;   // those with a physics-step hook of their own
     std::vector<Component*> pendingStart_;
+    // Set when a component that has not started goes live: until then, a pass over those
+    // waiting to start would find none ready.
+    bool startsDue_ = false;
     bool hasDestroyed_ = false;
     std::uint64_t hierarchyVersion_ = 0;
     std::uint64_t triggerListenersVersion_ = 0;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
-    std::vector<SceneSystem*> systemOrder_;
-    std::vector<SceneSystem*> systemsPass_; // systemOrder_ as a pass over the systems found it
+    std::uint64_t sightListenersVersion_ = 0;
+    std::vector<std::unique_ptr<SceneSystem>> systems_; // in the order they were made
+    std::vector<SceneSystem*> systemsBySlot_;            // null where a type has none here
+    struct OrderedSystem {
+        SceneSystem* system;
+        std::uint8_t steps; // bits of SystemStep
+    };
+    std::vector<OrderedSystem> systemOrder_;
+    // Per step, those of systemOrder_ that have it, as a pass over the systems found them.
+    std::vector<SceneSystem*> systemsPass_[kSystemSteps];
     bool systemsChanged_ = false;
     int systemPasses_ = 0;                  // passes over the systems under way
 };

@@ -247,15 +247,19 @@ struct Built {
     std::optional<LoadError> fault;
 };
 
-Built buildFromText(const std::string& text, const std::string& file, const std::string& sceneName,
-                    Runtime* runtime, int rootDepth) {
-    json doc;
+// The text parsed into `doc`, or the fault that names the file.
+std::optional<LoadError> parse(const std::string& text, const std::string& file, json& doc) {
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
         // Not only syntax: a number too large for a double is refused as out of range.
-        return {nullptr, {}, LoadError{file + ": not valid JSON: " + e.what(), loadingChain()}};
+        return LoadError{file + ": not valid JSON: " + e.what(), loadingChain()};
     }
+    return std::nullopt;
+}
+
+Built buildFromDocument(const json& doc, const std::string& file, const std::string& sceneName, Runtime* runtime,
+                        int rootDepth) {
     auto scene = std::make_unique<Scene>(sceneName, runtime);
     try {
         Builder builder(file, *scene, rootDepth);
@@ -266,6 +270,41 @@ Built buildFromText(const std::string& text, const std::string& file, const std:
     } catch (const json::exception& e) {
         return {nullptr, {}, LoadError{file + ": " + e.what(), loadingChain()}};
     }
+}
+
+Built buildFromText(const std::string& text, const std::string& file, const std::string& sceneName,
+                    Runtime* runtime, int rootDepth) {
+    json doc;
+    if (auto fault = parse(text, file, doc)) return {nullptr, {}, std::move(*fault)};
+    return buildFromDocument(doc, file, sceneName, runtime, rootDepth);
+}
+
+// Scene files as last read and parsed, by path. A stage is loaded again at every clear and
+// failure: while its file reads the same, the scene is built from the kept document and the
+// parse is saved; a file changed on disk since is parsed anew, so that an edited scene shows
+// at its next load. Bounded by the files of the scene folder.
+struct KeptDocument {
+    std::string text;
+    std::shared_ptr<const json> doc;
+};
+
+std::unordered_map<std::string, KeptDocument>& keptDocuments() {
+    static std::unordered_map<std::string, KeptDocument> kept;
+    return kept;
+}
+
+// The document of the scene file `file` that reads `text`, or null with `fault` set.
+std::shared_ptr<const json> sceneDocument(const std::string& file, std::string text, std::optional<LoadError>& fault) {
+    auto& kept = keptDocuments();
+    if (auto it = kept.find(file); it != kept.end() && it->second.text == text) return it->second.doc;
+    auto doc = std::make_shared<json>();
+    fault = parse(text, file, *doc);
+    if (fault) {
+        kept.erase(file);
+        return nullptr;
+    }
+    kept[file] = {std::move(text), doc};
+    return doc;
 }
 
 // The node's place in its scene, "Climber/HandR", as load messages name objects.
@@ -288,6 +327,15 @@ std::string firstMissingPiece(const Node& n, const std::string& file) {
     return {};
 }
 
+// The built scene, once every component in it has what it needs; else the first fault.
+SceneLoader::Result checked(Built built, const std::string& file) {
+    if (built.fault) return {nullptr, built.fault->message};
+    for (const Node* root : built.scene->roots()) {
+        std::string missing = firstMissingPiece(*root, file);
+        if (!missing.empty()) return {nullptr, std::move(missing)};
+    }
+    return {std::move(built.scene), {}};
+}
 } // namespace
 
 std::string SceneLoader::build(const json& doc, const std::string& file, Scene& scene) {
@@ -303,22 +351,20 @@ std::string SceneLoader::build(const json& doc, const std::string& file, Scene& 
 
 SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, const std::string& file,
                                                    const std::string& sceneName, Runtime* runtime) {
-    Built built = buildFromText(text, file, sceneName, runtime, 1);
-    if (built.fault) return {nullptr, built.fault->message};
-    for (const Node* root : built.scene->roots()) {
-        std::string missing = firstMissingPiece(*root, file);
-        if (!missing.empty()) return {nullptr, std::move(missing)};
-    }
-    return {std::move(built.scene), {}};
+    return checked(buildFromText(text, file, sceneName, runtime, 1), file);
 }
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
     std::string error;
     auto path = Assets::scenePath(name, error);
     if (!path) return {nullptr, error};
-    std::string text = readFile(path->string(), error);
+    const std::string file = path->string();
+    std::string text = readFile(file, error);
     if (!error.empty()) return {nullptr, error};
-    return loadSceneFromText(text, path->string(), name, runtime);
+    std::optional<LoadError> fault;
+    const auto doc = sceneDocument(file, std::move(text), fault);
+    if (!doc) return {nullptr, fault->message};
+    return checked(buildFromDocument(*doc, file, name, runtime, 1), file);
 }
 
 SceneLoader::Heading SceneLoader::readHeading(const std::string& sceneName) {

@@ -97,6 +97,10 @@ TEST_F(BecameVisible, OnlyRenderersWithSomeoneToTellAreWatched) {
     testing_support::frame(rt);
     EXPECT_TRUE(renderer->isVisible());
     EXPECT_EQ(late->seen, 1);
+
+    rt.scene()->destroy(late);
+    testing_support::frame(rt);
+    EXPECT_FALSE(renderer->isVisible()) << "its only listener is gone";
 }
 
 } // namespace

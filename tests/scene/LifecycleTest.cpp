@@ -20,9 +20,13 @@ class Recorder final : public engine::Component {
 public:
     std::function<void(Recorder&)> onPhysics;
     std::function<void(Recorder&)> onFrameDo;
+    std::function<void(Recorder&)> onStartDo;
 
     void onEnable() override { note("enable"); }
-    void onStart() override { note("start"); }
+    void onStart() override {
+        note("start");
+        if (onStartDo) onStartDo(*this);
+    }
     void onPhysicsStep() override {
         note("physics");
         if (onPhysics) onPhysics(*this);
@@ -115,6 +119,20 @@ TEST_F(Lifecycle, InactiveNodesGetNoHooksAndStartWhenActivated) {
     stepFrame();
     EXPECT_EQ(calls, (Calls{"Child:enable", "Child:start", "Child:physics", "Child:frame", "Child:disable"}));
     EXPECT_FALSE(rec->receivesHooks());
+}
+
+TEST_F(Lifecycle, AComponentSwitchedOnByAnotherOnesStartStartsBeforeItsFirstHook) {
+    // The earlier one waits in the list of those to start and was passed over as not live
+    // in the very pass that switches it on.
+    Node* late = scene().createNode("Late");
+    late->addComponent<Recorder>();
+    late->setActive(false);
+    Node* starter = scene().createNode("Starter");
+    starter->addComponent<Recorder>()->onStartDo = [late](Recorder&) { late->setActive(true); };
+    calls.clear();
+    stepFrame();
+    EXPECT_EQ(calls, (Calls{"Starter:start", "Late:enable", "Late:start", "Late:physics", "Starter:physics",
+                            "Late:frame", "Starter:frame"}));
 }
 
 TEST_F(Lifecycle, HooksFollowTheFixedStepAndTheTimeScale) {
