@@ -31,6 +31,8 @@ class Scene;
 
 namespace engine::detail {
 
+class PairSide;
+
 class World {
 public:
     explicit World(Scene& scene);
@@ -93,7 +95,7 @@ private:
         const World* world = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
-    bool pairWanted(const btCollisionObject& a, const btCollisionObject& b) const;
+    bool pairWanted(const PairSide& a, const PairSide& b) const;
 
     // Change lists. A collider or body on them is looked at in the coming step (or ray cast);
     // one off them is known to be as it was when last looked at.
