@@ -170,7 +170,7 @@ TEST_F(PhysicsTest, AnOngoingOverlapReachesAStayHookThatComesLaterOrThatItsColli
         engine::Node* piece = scene->createNode("Piece");
         piece->addComponent<RigidBody>()->setKinematic(true);
         engine::Node* shape = scene->createNode("PieceShape", piece);
-        shape->addComponent<engine::SphereCollider>()->radius = 0.5f;
+        shape->addComponent<engine::SphereCollider>()->setRadius(0.5f);
         engine::Node* holder = scene->createNode("Holder");
         holder->setPosition({1, 0, 0});
         holder->addComponent<RigidBody>()->setKinematic(true);
