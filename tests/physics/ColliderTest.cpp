@@ -61,7 +61,7 @@ TEST_F(PhysicsTest, BoundsFollowShapeCentreAndNodeScale) {
 }
 
 TEST_F(PhysicsTest, ShapeFieldsAndScalesWrittenAfterManyStepsAreSeenAtTheNextStep) {
-    // Fields are public and written whenever game code likes: each write must reach the
+    // Fields are written whenever game code likes: each write must reach the
     // shape, also long after the collider settled, on its own node's scale or a parent's.
     struct Case {
         const char* what;
