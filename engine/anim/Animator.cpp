@@ -108,14 +108,18 @@ Animator::Clip Animator::chooseClip() const {
     return kIdle;
 }
 
-bool Animator::drivenByPhysics(Bone& bone, const Node& node) const {
+RigidBody* Animator::findBody(Bone& bone, const Node& node) {
     // The first live body on the node, as a lookup would find it: a body added later comes
     // after the one kept.
+    RigidBody* rb = node.getComponent<RigidBody>();
+    bone.body = Ref<RigidBody>(rb);
+    return rb;
+}
+
+// Asked of every bone that may be posed, every step: the lookup apart.
+inline bool Animator::drivenByPhysics(Bone& bone, const Node& node) {
     RigidBody* rb = bone.body.get();
-    if (!rb) {
-        rb = node.getComponent<RigidBody>();
-        bone.body = Ref<RigidBody>(rb);
-    }
+    if (!rb) rb = findBody(bone, node);
     return rb && !rb->isKinematic() && rb->isLive(); // a kinematic body, the cheaper test, first
 }
 
@@ -154,15 +158,18 @@ void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
         b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
         b.targetKnown = true;
     }
-    const Quat pose = blend >= 1.0f ? b.target : Quat::nlerp(b.blendFrom, b.target, blend);
+    const bool blended = blend >= 1.0f;
+    const Quat pose = blended ? b.target : Quat::nlerp(b.blendFrom, b.target, blend);
     // A bone held still (no wave in this clip) is not written again: its world pose, and
     // what the physics worked out from it, stay as they are.
-    if (pose != b.written || n.transformVersion() != b.writtenVersion) {
-        n.setLocalRotation(pose);
-        b.written = pose;
-        b.writtenVersion = n.transformVersion();
+    if (pose == b.written && n.transformVersion() == b.writtenVersion) {
+        b.held = blended;
+        return;
     }
-    b.held = blend >= 1.0f && pose == b.written; // not for a NaN, which is written every step
+    n.setLocalRotation(pose);
+    b.written = pose;
+    b.writtenVersion = n.transformVersion();
+    b.held = blended && pose == b.written; // not for a NaN, which is written every step
 }
 
 float Animator::clipWave() const {

@@ -79,7 +79,8 @@ private:
     using Turns = std::array<common::Vec3, kBoneCount>;
     void clipTurns(float wave, Turns& turns) const;
     void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
-    bool drivenByPhysics(Bone& bone, const Node& node) const;
+    static bool drivenByPhysics(Bone& bone, const Node& node);
+    static RigidBody* findBody(Bone& bone, const Node& node);
 
     float speed_ = 1.0f;
     // The parameters that choose the clip ("isRun", "isJump", "isClimb", "isThrow") are
