@@ -21,7 +21,7 @@ Log& Log::instance() {
 }
 
 void Log::write(LogLevel level, const std::string& text) {
-    if (level < minimum_) return;
+    if (!keeps(level)) return;
     const std::string line = std::to_string(step_) + " " + toString(level) + " " + text;
     if (level >= LogLevel::Warning && !quiet_) std::fprintf(stderr, "%s\n", line.c_str());
     // A sink may remove itself while being called.
