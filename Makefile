@@ -33,6 +33,10 @@ release:
 	cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DRAGTAP_TESTS=OFF
 	cmake --build $(BUILD)/release -j $(JOBS) --target ragtap
 
+# intercept_tls_get_addr=0: the sanitizer runtime of this compiler (GCC 12) may take a heap
+# block that happens to sit at a certain offset in its page for the header of a thread's
+# dynamic TLS, and the leak check at exit then crashes ("Tracer caught signal 11", no leak
+# found) depending on nothing but the heap's layout.
 test:
 	@tools/deps.sh $(TEST_PKGS)
 	cmake -S . -B $(BUILD)/debug -DCMAKE_BUILD_TYPE=Debug -DRAGTAP_WERROR=ON
@@ -40,7 +44,7 @@ test:
 	cd $(BUILD)/debug && ctest --output-on-failure -j $(JOBS)
 	cmake -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=Debug -DRAGTAP_WERROR=ON -DRAGTAP_SANITIZE=ON
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
-	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd $(BUILD)/sanitize && ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory release
 	PYTHONDONTWRITEBYTECODE=1 tools/playtest/playtest.py --binary $(BUILD)/release/ragtap --short \

@@ -21,9 +21,11 @@ Log& Log::instance() {
 }
 
 void Log::write(LogLevel level, const std::string& text) {
+    // A line nobody reads is not formatted (the per-step trace lines of a benchmark run).
     if (!keeps(level)) return;
+    const bool echoed = level >= LogLevel::Warning && !quiet_;
     const std::string line = std::to_string(step_) + " " + toString(level) + " " + text;
-    if (level >= LogLevel::Warning && !quiet_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (echoed) std::fprintf(stderr, "%s\n", line.c_str());
     // A sink may remove itself while being called.
     const auto sinks = sinks_;
     for (const auto& [token, sink] : sinks) sink(level, text, line);

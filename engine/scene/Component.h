@@ -54,6 +54,9 @@ public:
     // Whether it has a trigger hook (enter, stay or exit) of its own: trigger contacts are
     // worked out only for colliders that a component on their node or their body's node hears.
     bool hearsTriggers() const { return (heardHooks_ & kTriggerHooks) != 0; }
+    // Whether it has a stay hook of its own: the physics step tells an ongoing overlap only to
+    // the nodes that have one.
+    bool hearsTriggerStay() const { return (heardHooks_ & kTriggerStayHook) != 0; }
 
     // Whether it has a frame hook or a physics-step hook of its own: the scene calls those
     // hooks only on the components that have them.
@@ -65,6 +68,7 @@ public:
     static constexpr std::uint8_t kTriggerHooks = 2;
     static constexpr std::uint8_t kFrameHook = 4;
     static constexpr std::uint8_t kPhysicsStepHook = 8;
+    static constexpr std::uint8_t kTriggerStayHook = 16;
 
     // Declares the component's fields; see Fields.h.
     virtual void fields(FieldVisitor&) {}
@@ -123,6 +127,7 @@ constexpr std::uint8_t heardHooksOf() {
         !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)> ||
         !std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
         hooks |= Component::kTriggerHooks;
+    if (!std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider&)>) hooks |= Component::kTriggerStayHook;
     if (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>) hooks |= Component::kFrameHook;
     if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) hooks |= Component::kPhysicsStepHook;
     return hooks;

@@ -128,8 +128,7 @@ TEST_F(PhysicsTest, AStaticColliderMovedOntoASleepingBodyMeetsIt) {
 TEST_F(PhysicsTest, AMeshTriggerIsHeardFromEitherSideAndByAListenerThatComesLater) {
     for (const bool onZone : {true, false}) {
         SCOPED_TRACE(onZone ? "the zone listens" : "the piece's body listens, from the fourth step");
-        rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
-        scene = rt.scene();
+        freshScene();
         engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
         engine::Node* piece = scene->createNode("Piece");
         engine::Node* shape = scene->createNode("PieceShape", piece);
@@ -148,13 +147,51 @@ TEST_F(PhysicsTest, AMeshTriggerIsHeardFromEitherSideAndByAListenerThatComesLate
     }
 }
 
+// Hears only the stays of an overlap, or only its enters.
+class StayCounter : public engine::Component {
+public:
+    int stays = 0;
+    void onTriggerStay(engine::Collider&) override { ++stays; }
+};
+class EnterCounter : public engine::Component {
+public:
+    int enters = 0;
+    void onTriggerEnter(engine::Collider&) override { ++enters; }
+};
+
+// A side that nobody told of an ongoing overlap is told once a stay hook is there: added to
+// its body's node, or waiting on a body that its collider moves under.
+TEST_F(PhysicsTest, AnOngoingOverlapReachesAStayHookThatComesLaterOrThatItsColliderMovesTo) {
+    for (const bool moveCollider : {false, true}) {
+        SCOPED_TRACE(moveCollider ? "the collider moves under a body with a stay hook" : "a stay hook is added");
+        freshScene();
+        engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {10, 10, 10});
+        auto* zoneSide = zone->addComponent<EnterCounter>();
+        engine::Node* piece = scene->createNode("Piece");
+        piece->addComponent<RigidBody>()->setKinematic(true);
+        engine::Node* shape = scene->createNode("PieceShape", piece);
+        shape->addComponent<engine::SphereCollider>()->radius = 0.5f;
+        engine::Node* holder = scene->createNode("Holder");
+        holder->setPosition({1, 0, 0});
+        holder->addComponent<RigidBody>()->setKinematic(true);
+        StayCounter* late = moveCollider ? holder->addComponent<StayCounter>() : nullptr;
+        steps(3);
+        if (moveCollider)
+            shape->setParent(holder);
+        else
+            late = piece->addComponent<StayCounter>();
+        steps(4);
+        EXPECT_EQ(zoneSide->enters, 1) << "one overlap all along";
+        EXPECT_EQ(late->stays, 4) << "a stay in every step after the change";
+    }
+}
+
 // A trigger on a body at rest sleeps with it; put where it meets something asleep too, by
 // its own layer or by the layer table, it is heard all the same.
 TEST_F(PhysicsTest, ATriggerAtRestOnABodyIsHeardOnceItsLayerMeetsTheZone) {
     for (const bool byNode : {true, false}) {
         SCOPED_TRACE(byNode ? "the trigger's node changes layer" : "the layer table changes");
-        rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
-        scene = rt.scene();
+        freshScene();
         engine::physics::setLayerCollision(*scene, 0, 3, false);
         engine::Node* zone = triggerZone(*scene, "Zone", {0, 0, 0}, {3, 3, 3});
         auto* heard = zone->addComponent<ContactRecorder>();

@@ -16,7 +16,10 @@
 // A running scene with helpers to build bodies and step the real physics world.
 class PhysicsTest : public ::testing::Test {
 protected:
-    PhysicsTest() {
+    PhysicsTest() { freshScene(); }
+
+    // An empty running scene in place of the current one (a case of a table starts anew).
+    void freshScene() {
         rt.setScene(std::make_unique<engine::Scene>("physics-test", &rt));
         scene = rt.scene();
     }

@@ -5,6 +5,7 @@
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/World.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -30,69 +31,29 @@ common::Vec3 velocityStepBeforeOf(const ColliderRecord& c) {
 
 } // namespace
 
+bool ContactTracker::heardBy(const Component& c, EventKind kind) {
+    switch (kind) {
+    case EventKind::CollisionEnter: return true;
+    case EventKind::TriggerStay: return c.hearsTriggerStay();
+    default: return c.hearsTriggers();
+    }
+}
+
 void ContactTracker::collect(btDispatcher& dispatcher) {
     ++step_;
     events_.clear();
-    eventOf_.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    PointPair last;
     for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        for (int p = 0; p < m->getNumContacts(); ++p) {
-            const btManifoldPoint& pt = m->getContactPoint(p);
-            const float distance = pt.getDistance();
-            if (distance > kKeep) continue;
-            ColliderRecord* r0 = World::colliderOf(m->getBody0(), pt.m_index0);
-            ColliderRecord* r1 = World::colliderOf(m->getBody1(), pt.m_index1);
-            if (!r0 || !r1 || r0 == r1) continue;
-            const bool trigger = r0->trigger || r1->trigger;
-            if (!trigger && !isDynamicPart(*r0) && !isDynamicPart(*r1)) continue;
-
-            // Pairs are kept in id order; `flip` says the manifold's first body is the pair's b.
-            const bool flip = r0->collider->id().index > r1->collider->id().index;
-            ColliderRecord& a = flip ? *r1 : *r0;
-            ColliderRecord& b = flip ? *r0 : *r1;
-            const ObjectId idA = a.collider->id();
-            const ObjectId idB = b.collider->id();
-            const std::uint64_t key = keyOf(idA, idB);
-
-            auto it = pairs_.find(key);
-            const bool known = it != pairs_.end() && it->second.idA == idA && it->second.idB == idB &&
-                               it->second.trigger == trigger;
-            if (!known) {
-                if (distance > kTouch) continue;
-                if (it != pairs_.end()) {
-                    // The pair changed between trigger and solid: the old kind of contact ends.
-                    if (it->second.trigger && it->second.announced)
-                        events_.push_back({EventKind::TriggerExit, key, it->second.a, it->second.b, it->second.idA,
-                                           it->second.idB, {}, {}, {}});
-                    pairs_.erase(it);
-                }
-                it = pairs_.emplace(key, Pair{a.collider, b.collider, idA, idB, trigger, false, step_}).first;
-                eventOf_[key] = events_.size();
-                events_.push_back({trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, key, a.collider,
-                                   b.collider, idA, idB, velocityOf(b) - velocityOf(a),
-                                   velocityStepBeforeOf(b) - velocityStepBeforeOf(a), {}});
-            } else if (it->second.seenStep != step_) {
-                it->second.seenStep = step_;
-                // A pair whose enter could not be told (a side was gone) is told as new.
-                const EventKind kind = !it->second.announced
-                                           ? (trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
-                                           : trigger ? EventKind::TriggerStay : EventKind::None;
-                if (kind == EventKind::None) continue;
-                eventOf_[key] = events_.size();
-                events_.push_back({kind, key, a.collider, b.collider, idA, idB, velocityOf(b) - velocityOf(a),
-                                   velocityStepBeforeOf(b) - velocityStepBeforeOf(a), {}});
-            }
-            auto e = eventOf_.find(key);
-            if (e == eventOf_.end() || events_[e->second].kind != EventKind::CollisionEnter) continue;
-            // Bullet's normal points from body 1 to body 0.
-            const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
-            const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
-            Event& hit = events_[e->second];
-            hit.contacts.push_back({mid, flip ? -normal : normal, distance, a.collider, b.collider});
-            // A point older than this step was seen coming, and the step that saw it already
-            // slowed the bodies: the impact speed is the one from before that step.
-            if (pt.getLifeTime() > 0) hit.relativeVelocity = hit.relativeVelocityStepBefore;
+        const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+        last.seen = false;
+        for (int p = 0; p < m.getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m.getContactPoint(p);
+            if (pt.getDistance() > kKeep) continue;
+            // The points of one manifold mostly share their child shapes, hence their pair.
+            if (!last.seen || last.index0 != pt.m_index0 || last.index1 != pt.m_index1)
+                lookUp(last, m, pt.m_index0, pt.m_index1);
+            if (last.wanted && !last.done) note(last, pt);
         }
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -105,6 +66,96 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
                                it->second.idB, {}, {}, {}});
         it = pairs_.erase(it);
     }
+}
+
+void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1) {
+    p.seen = true;
+    p.index0 = index0;
+    p.index1 = index1;
+    p.wanted = false;
+    p.done = false;
+    ColliderRecord* r0 = World::colliderOf(m.getBody0(), index0);
+    ColliderRecord* r1 = World::colliderOf(m.getBody1(), index1);
+    if (!r0 || !r1 || r0 == r1) return;
+    p.trigger = r0->trigger || r1->trigger;
+    if (!p.trigger && !isDynamicPart(*r0) && !isDynamicPart(*r1)) return;
+    p.wanted = true;
+    // Pairs are kept in id order.
+    p.flip = r0->collider->id().index > r1->collider->id().index;
+    p.a = p.flip ? r1 : r0;
+    p.b = p.flip ? r0 : r1;
+    p.idA = p.a->collider->id();
+    p.idB = p.b->collider->id();
+    p.key = keyOf(p.idA, p.idB);
+    p.pair = findPair(p.key);
+}
+
+ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
+    auto it = pairs_.find(key);
+    return it == pairs_.end() ? nullptr : &it->second;
+}
+
+void ContactTracker::note(PointPair& p, const btManifoldPoint& pt) {
+    Pair* pair = p.pair;
+    const bool known = pair && pair->idA == p.idA && pair->idB == p.idB && pair->trigger == p.trigger;
+    if (!known) {
+        if (pt.getDistance() > kTouch) return;
+        pair = &begin(p);
+    } else if (pair->seenStep != step_) {
+        pair->seenStep = step_;
+        // A pair whose enter could not be told (a side was gone) is told as new.
+        const EventKind kind = !pair->announced ? (p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
+                               : p.trigger      ? EventKind::TriggerStay
+                                                : EventKind::None;
+        if (kind == EventKind::None) {
+            p.done = true;
+            return;
+        }
+        addEvent(kind, *pair, p);
+    }
+    if (pair->eventStep != step_ || events_[pair->event].kind != EventKind::CollisionEnter) {
+        p.done = true;
+        return;
+    }
+    addContact(events_[pair->event], p, pt);
+}
+
+ContactTracker::Pair& ContactTracker::begin(PointPair& p) {
+    if (p.pair) {
+        // The pair changed between trigger and solid: the old kind of contact ends.
+        const Pair& old = *p.pair;
+        if (old.trigger && old.announced)
+            events_.push_back({EventKind::TriggerExit, p.key, old.a, old.b, old.idA, old.idB, {}, {}, {}});
+        pairs_.erase(p.key);
+    }
+    Pair& pair = pairs_.try_emplace(p.key).first->second;
+    pair.a = p.a->collider;
+    pair.b = p.b->collider;
+    pair.idA = p.idA;
+    pair.idB = p.idB;
+    pair.trigger = p.trigger;
+    pair.seenStep = step_;
+    p.pair = &pair;
+    addEvent(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, pair, p);
+    return pair;
+}
+
+void ContactTracker::addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt) {
+    // Bullet's normal points from body 1 to body 0.
+    const common::Vec3 normal = fromBt(pt.m_normalWorldOnB);
+    const common::Vec3 mid = (fromBt(pt.getPositionWorldOnA()) + fromBt(pt.getPositionWorldOnB())) * 0.5f;
+    hit.contacts.push_back({mid, p.flip ? -normal : normal, pt.getDistance(), p.a->collider, p.b->collider});
+    // A point older than this step was seen coming, and the step that saw it already
+    // slowed the bodies: the impact speed is the one from before that step.
+    if (pt.getLifeTime() > 0) hit.relativeVelocity = hit.relativeVelocityStepBefore;
+}
+
+void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
+    pair.eventStep = step_;
+    pair.event = events_.size();
+    events_.push_back({kind, p.key, p.a->collider, p.b->collider, p.idA, p.idB,
+                       velocityOf(*p.b) - velocityOf(*p.a), velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a),
+                       {}});
 }
 
 void ContactTracker::dispatch() {
@@ -125,6 +176,7 @@ void ContactTracker::forget(const Collider& collider) {
             exits_.push_back({EventKind::TriggerExit, it->first, p.a, p.b, p.idA, p.idB, {}, {}, {},
                               p.a == &collider, p.b == &collider});
         it = pairs_.erase(it);
+        ++forgets_;
     }
 }
 
@@ -138,6 +190,7 @@ void ContactTracker::flushExits() {
 
 void ContactTracker::clear() {
     pairs_.clear();
+    ++forgets_;
     events_.clear();
     exits_.clear();
 }
@@ -151,17 +204,20 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
         return;
     }
     if (!isLive(e.a, e.idA) || !isLive(e.b, e.idB)) return;
-    auto pair = pairs_.find(e.key);
-    if (pair != pairs_.end()) pair->second.announced = true;
-    if (e.kind != EventKind::CollisionEnter) {
+    auto found = pairs_.find(e.key);
+    Pair* pair = found != pairs_.end() ? &found->second : nullptr;
+    if (pair) pair->announced = true;
+    if (e.kind == EventKind::TriggerStay) {
+        tellStay(e, pair);
+        return;
+    }
+    if (e.kind == EventKind::TriggerEnter) {
+        const std::uint64_t forgets = forgets_;
         tell(*e.a, *e.b, e.kind, nullptr);
         tell(*e.b, *e.a, e.kind, nullptr);
         // The step that starts an overlap is an overlapping step too: a boat entering water
         // floats from its first step, unless an enter hook ended the contact.
-        if (e.kind == EventKind::TriggerEnter && isLive(e.a, e.idA) && isLive(e.b, e.idB)) {
-            tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
-            tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
-        }
+        if (isLive(e.a, e.idA) && isLive(e.b, e.idB)) tellStay(e, forgets_ == forgets ? pair : nullptr);
         return;
     }
     Collision forA;
@@ -184,6 +240,31 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
     tell(*e.b, *e.a, e.kind, &forB);
 }
 
+void ContactTracker::tellStay(Event& e, Pair* pair) {
+    const std::uint64_t forgets = forgets_;
+    if (!pair || heardStaying(pair->stayA, *e.a)) tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
+    if (forgets_ != forgets) pair = nullptr;
+    if (!pair || heardStaying(pair->stayB, *e.b)) tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
+}
+
+bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side) {
+    const std::uint64_t version = side.node().scene().triggerListenersVersion() + 1;
+    const RigidBody* body = side.attachedBody();
+    const Node* bodyNode = body ? &body->node() : nullptr;
+    if (listeners.version != version || listeners.bodyNode != bodyNode) {
+        listeners.version = version;
+        listeners.bodyNode = bodyNode;
+        listeners.heard = hasStayHook(side.node()) || (bodyNode && hasStayHook(*bodyNode));
+    }
+    return listeners.heard;
+}
+
+bool ContactTracker::hasStayHook(const Node& node) {
+    for (const auto& c : node.components())
+        if (c->hearsTriggerStay()) return true;
+    return false;
+}
+
 void ContactTracker::tell(Collider& self, Collider& other, EventKind kind, const Collision* collision) {
     Node* own = &self.node();
     const RigidBody* body = self.attachedBody();
@@ -194,7 +275,8 @@ void ContactTracker::tell(Collider& self, Collider& other, EventKind kind, const
         const std::size_t count = node->components().size();
         for (std::size_t i = 0; i < count; ++i) {
             Component* c = node->components()[i].get();
-            if (!c->receivesHooks()) continue;
+            // Most components have no trigger hook of their own: theirs would do nothing.
+            if (!heardBy(*c, kind) || !c->receivesHooks()) continue;
             switch (kind) {
             case EventKind::CollisionEnter: c->onCollisionEnter(*collision); break;
             case EventKind::TriggerEnter: c->onTriggerEnter(other); break;

@@ -11,6 +11,13 @@
 
 class btDispatcher;
 class btCollisionObject;
+class btManifoldPoint;
+class btPersistentManifold;
+
+namespace engine {
+class Component;
+class Node;
+}
 
 namespace engine::detail {
 
@@ -32,6 +39,14 @@ public:
 
 private:
     enum class EventKind { None, CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
+    // Whether a side of a trigger pair has a stay hook on its node or its body's node, as
+    // last looked: good while the scene gets no new trigger listener and the side keeps its
+    // body (most overlaps go on for many steps, told to nobody on one side or both).
+    struct StayListeners {
+        std::uint64_t version = 0; // the scene's trigger-listener version plus one; 0: not looked
+        const Node* bodyNode = nullptr;
+        bool heard = false;
+    };
     struct Pair {
         Collider* a = nullptr;
         Collider* b = nullptr;
@@ -39,6 +54,25 @@ private:
         bool trigger = false;
         bool announced = false; // the enter hooks were called
         std::uint64_t seenStep = 0;
+        // This step's event of the pair, when eventStep is this step.
+        std::uint64_t eventStep = 0;
+        std::size_t event = 0;
+        StayListeners stayA, stayB;
+    };
+    // The pair of a manifold's contact point, worked out once for the points that follow it
+    // with the same child shapes.
+    struct PointPair {
+        bool seen = false; // worked out for this manifold
+        int index0 = 0, index1 = 0;
+        bool wanted = false; // a pair that can report something
+        bool flip = false;   // the manifold's first body is the pair's b
+        bool trigger = false;
+        ColliderRecord* a = nullptr;
+        ColliderRecord* b = nullptr;
+        ObjectId idA, idB;
+        std::uint64_t key = 0;
+        Pair* pair = nullptr; // as found in pairs_, null when it has none
+        bool done = false;    // seen this step, and its further points add nothing
     };
     struct Event {
         EventKind kind;
@@ -53,14 +87,24 @@ private:
         bool bGone = false;
     };
 
+    void lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1);
+    Pair* findPair(std::uint64_t key);
+    void note(PointPair& p, const btManifoldPoint& pt);
+    Pair& begin(PointPair& p);
+    static void addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt);
+    void addEvent(EventKind kind, Pair& pair, const PointPair& p);
     void run(Event& e, bool aGone, bool bGone);
+    void tellStay(Event& e, Pair* pair);
+    static bool heardStaying(StayListeners& listeners, Collider& side);
+    static bool hasStayHook(const Node& node);
+    static bool heardBy(const Component& c, EventKind kind);
     static void tell(Collider& self, Collider& other, EventKind kind, const Collision* collision);
 
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::vector<Event> events_;
     std::vector<Event> exits_;
-    std::unordered_map<std::uint64_t, std::size_t> eventOf_; // this step's event of each pair
     std::uint64_t step_ = 0;
+    std::uint64_t forgets_ = 0; // pairs ended by forget: a Pair* held across a hook may be gone
 };
 
 } // namespace engine::detail

@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/PairSide.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -651,67 +652,25 @@ ColliderRecord* World::colliderOf(const btCollisionObject* object, int index) {
     }
 }
 
-namespace {
-
-struct Side {
-    bool valid = false;
-    bool shapeless = false; // a body without a solid part: it can touch nothing
-    bool hasBody = false;
-    bool dynamic = false;
-    bool trigger = false;
-    bool rope = false;
-    int layer = 0;
-    const BodyRecord* owner = nullptr;
-};
-
-Side sideOf(const btCollisionObject& o) {
-    Side s;
-    switch (static_cast<ObjectKind>(o.getUserIndex())) {
-    case ObjectKind::Body: {
-        const auto* b = static_cast<const BodyRecord*>(o.getUserPointer());
-        s = {true, b->parts.empty(), true, !b->kinematic, false, false, b->layer, b};
-        break;
-    }
-    case ObjectKind::Standalone: {
-        const auto* c = static_cast<const ColliderRecord*>(o.getUserPointer());
-        s = {true, false, c->owner != nullptr, c->owner && !c->owner->kinematic, c->trigger, false, c->layer, c->owner};
-        break;
-    }
-    case ObjectKind::Rope: {
-        const auto* r = static_cast<const RopeRecord*>(o.getUserPointer());
-        s = {true, false, true, true, false, true, r->layer, nullptr};
-        break;
-    }
-    default:
-        break;
-    }
-    return s;
-}
-
-} // namespace
-
 bool World::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    return world->pairWanted(*static_cast<const btCollisionObject*>(p0->m_clientObject),
-                             *static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return world->pairWanted(PairSide::of(*p0), PairSide::of(*p1));
 }
 
-bool World::pairWanted(const btCollisionObject& a, const btCollisionObject& b) const {
-    const Side sa = sideOf(a);
-    const Side sb = sideOf(b);
-    if (!sa.valid || !sb.valid) return false;
+bool World::pairWanted(const PairSide& sa, const PairSide& sb) const {
+    if (!sa.valid() || !sb.valid()) return false;
     // A body whose colliders are all triggers (a pinned axe's) or that has none would get
     // empty contacts only; an awake kinematic one would still wake everything it overlaps.
-    if (sa.shapeless || sb.shapeless) return false;
-    if (sa.owner && sa.owner == sb.owner) return false;
-    if (!layersCollide(sa.layer, sb.layer)) return false;
-    if (sa.rope || sb.rope) {
-        const Side& other = sa.rope ? sb : sa;
-        return !other.rope && !other.trigger && !other.dynamic;
+    if (sa.shapeless() || sb.shapeless()) return false;
+    if (sa.sameOwner(sb)) return false;
+    if (!layersCollide(sa.layer(), sb.layer())) return false;
+    if (sa.rope() || sb.rope()) {
+        const PairSide& other = sa.rope() ? sb : sa;
+        return !other.rope() && !other.trigger() && !other.dynamic();
     }
     // Pairs that could report nothing are never made: static with static, and solid
     // kinematic or static pairs.
-    if (sa.trigger || sb.trigger) return sa.hasBody || sb.hasBody;
-    return sa.dynamic || sb.dynamic;
+    if (sa.trigger() || sb.trigger()) return sa.hasBody() || sb.hasBody();
+    return sa.dynamic() || sb.dynamic();
 }
 
 void World::setLayerCollision(int a, int b, bool collide) {

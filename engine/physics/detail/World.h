@@ -31,6 +31,8 @@ class Scene;
 
 namespace engine::detail {
 
+class PairSide;
+
 class World {
 public:
     explicit World(Scene& scene);
@@ -80,7 +82,7 @@ private:
         const World* world = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
-    bool pairWanted(const btCollisionObject& a, const btCollisionObject& b) const;
+    bool pairWanted(const PairSide& a, const PairSide& b) const;
 
     // Structure.
     BodyRecord* ownerFor(const Node& node) const;
