@@ -23,15 +23,26 @@ void Text::setText(std::string t) {
     markVerticesForRebuild();
 }
 
+Text::Layout Text::layoutNow() const {
+    const RectTransform* rt = rectTransform();
+    return {Font::standard(), text_, fontSize, alignment, rt ? rt->rect() : Rect{}};
+}
+
+bool Text::onUpdateMesh(VertexList& vh) {
+    if (!laidOut_ || !(*laidOut_ == layoutNow())) return false;
+    vh.setColor(color_.toBytes());
+    return true;
+}
+
 void Text::onPopulateMesh(VertexList& vh) {
     vh.clear();
-    const Font* font = Font::standard();
+    laidOut_ = layoutNow();
+    const Font* font = laidOut_->font;
     if (!font || text_.empty() || fontSize <= 0.0f) return;
     std::vector<Font::Quad> quads;
     const float width = font->layout(text_, fontSize, quads);
 
-    const RectTransform* rt = rectTransform();
-    const Rect box = rt ? rt->rect() : Rect{};
+    const Rect box = laidOut_->box;
     float penX = box.x;
     if (alignment == "center") penX = box.center().x - width * 0.5f;
     else if (alignment == "right") penX = box.x + box.width - width;
