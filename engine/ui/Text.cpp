@@ -23,20 +23,25 @@ void Text::setText(std::string t) {
     markVerticesForRebuild();
 }
 
-Text::Layout Text::layoutNow() const {
+Rect Text::box() const {
     const RectTransform* rt = rectTransform();
-    return {Font::standard(), text_, fontSize, alignment, rt ? rt->rect() : Rect{}};
+    return rt ? rt->rect() : Rect{};
+}
+
+bool Text::laidOutAsNow() const {
+    return laidOut_ && laidOut_->font == Font::standard() && laidOut_->text == text_ && laidOut_->fontSize == fontSize &&
+           laidOut_->alignment == alignment && laidOut_->box == box();
 }
 
 bool Text::onUpdateMesh(VertexList& vh) {
-    if (!laidOut_ || !(*laidOut_ == layoutNow())) return false;
+    if (!laidOutAsNow()) return false;
     vh.setColor(color_.toBytes());
     return true;
 }
 
 void Text::onPopulateMesh(VertexList& vh) {
     vh.clear();
-    laidOut_ = layoutNow();
+    laidOut_ = Layout{Font::standard(), text_, fontSize, alignment, box()};
     const Font* font = laidOut_->font;
     if (!font || text_.empty() || fontSize <= 0.0f) return;
     std::vector<Font::Quad> quads;

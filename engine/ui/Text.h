@@ -39,9 +39,9 @@ private:
         float fontSize = 0.0f;
         std::string alignment;
         Rect box;
-        bool operator==(const Layout&) const = default;
     };
-    Layout layoutNow() const;
+    Rect box() const;
+    bool laidOutAsNow() const;
 
     std::string text_;
     std::optional<Layout> laidOut_;

@@ -180,4 +180,21 @@ TEST_F(GraphicTest, ALabelIsLaidOutAgainOnlyWhenWhatItShowsChanged) {
     }
 }
 
+TEST_F(GraphicTest, AnImageIsRecolouredInPlaceAndRebuiltForANewRectangle) {
+    auto* image = rt.scene()->find("Box")->getComponent<engine::Image>();
+    testing_support::frame(rt);
+    image->setAlpha(0.5f);
+    testing_support::frame(rt);
+    ASSERT_EQ(image->mesh().vertices().size(), 4u);
+    for (const auto& v : image->mesh().vertices()) EXPECT_EQ(v.color, (common::ColorBytes{255, 255, 255, 128}));
+    EXPECT_EQ(image->mesh().vertices()[2].position, (common::Vec3{50, 20, 0}));
+
+    image->node().getComponent<engine::RectTransform>()->setSizeOffset({300, 80});
+    image->setAlpha(1.0f);
+    testing_support::frame(rt);
+    ASSERT_EQ(image->mesh().vertices().size(), 4u);
+    EXPECT_EQ(image->mesh().vertices()[2].position, (common::Vec3{150, 40, 0}));
+    EXPECT_EQ(image->mesh().vertices()[2].color, (common::ColorBytes{255, 255, 255, 255}));
+}
+
 } // namespace
