@@ -12,7 +12,6 @@
 namespace common {
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 
 float wrap360(float degrees) {
@@ -52,50 +51,24 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
 }
 
 namespace {
-// +0 alone has no bit set.
-bool isPlusZero(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits == 0;
-}
-
 // angleAxis about a unit axis, to the bit: the axis needs no normalising, and an angle of +0
 // gives sin +0 and cos 1, no turn at all, which needs neither.
 Quat aboutUnitAxis(float degrees, Vec3 axis) {
-    if (isPlusZero(degrees)) return Quat::identity();
+    std::uint32_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    if (bits == 0) return Quat::identity();
     const float half = degrees * kDegToRad * 0.5f;
     const float s = std::sin(half);
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
 }
 } // namespace
 
-Quat Quat::euler(Vec3 d) {
-    // A turn about one axis alone, as most poses are: the products with the other two turns,
-    // identities, would add nothing but zeros to its sine and cosine, neither of which is
-    // zero for a finite half angle other than +-0, and the zeros they leave all come out +0.
-    // So it is built at once, to the bit the product.
-    const bool xOff = isPlusZero(d.x), yOff = isPlusZero(d.y), zOff = isPlusZero(d.z);
-    if (xOff + yOff + zOff == 2) {
-        const float half = (xOff ? (yOff ? d.z : d.y) : d.x) * kDegToRad * 0.5f;
-        if (half != 0.0f && std::isfinite(half)) {
-            const float s = std::sin(half), c = std::cos(half);
-            return {xOff ? 0.0f : s, yOff ? 0.0f : s, zOff ? 0.0f : s, c};
-        }
-    }
+Quat Quat::eulerProduct(Vec3 d) {
     // Applied z, then x, then y: q = qy * qx * qz.
     const Quat qx = aboutUnitAxis(d.x, Vec3::right());
     const Quat qy = aboutUnitAxis(d.y, Vec3::up());
     const Quat qz = aboutUnitAxis(d.z, Vec3::forward());
     return qy * qx * qz;
-}
-
-bool Quat::keptByIdentity() const {
-    for (float part : {x, y, z, w}) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &part, sizeof bits);
-        if (bits == 0x80000000u || (bits & 0x7F800000u) == 0x7F800000u) return false; // -0, infinite, NaN
-    }
-    return true;
 }
 
 Quat Quat::nlerp(Quat a, Quat b, float t) {

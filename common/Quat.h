@@ -3,8 +3,13 @@
 #include "common/Vec3.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace common {
+
+// Degrees to radians, as the rotations take their angles.
+inline constexpr float kDegToRad = 0.017453292f;
 
 // A rotation as four 32-bit floats (x, y, z, w).
 struct Quat {
@@ -18,8 +23,23 @@ struct Quat {
 
     static constexpr Quat identity() { return {0, 0, 0, 1}; }
 
-    // Rotation from Euler angles in degrees: about z first, then x, then y.
-    static Quat euler(Vec3 degrees);
+    // Rotation from Euler angles in degrees: about z first, then x, then y. Inline: the
+    // animator turns bones by it every step, mostly about one axis alone.
+    static Quat euler(Vec3 degrees) {
+        // A turn about one axis alone: the products with the other two turns, identities,
+        // would add nothing but zeros to its sine and cosine, neither of which is zero for a
+        // finite half angle other than +-0, and the zeros they leave all come out +0. So it
+        // is built at once, to the bit the product.
+        const bool xOff = isPlusZero(degrees.x), yOff = isPlusZero(degrees.y), zOff = isPlusZero(degrees.z);
+        if (xOff + yOff + zOff == 2) {
+            const float half = (xOff ? (yOff ? degrees.z : degrees.y) : degrees.x) * kDegToRad * 0.5f;
+            if (half != 0.0f && std::isfinite(half)) {
+                const float s = std::sin(half), c = std::cos(half);
+                return {xOff ? 0.0f : s, yOff ? 0.0f : s, zOff ? 0.0f : s, c};
+            }
+        }
+        return eulerProduct(degrees);
+    }
     static Quat euler(float xDeg, float yDeg, float zDeg) { return euler({xDeg, yDeg, zDeg}); }
     static Quat angleAxis(float degrees, Vec3 axis);
 
@@ -46,7 +66,13 @@ struct Quat {
     }
     // Whether identity() * q gives q back to the bit: q finite, and none of its parts -0 (the
     // product adds zeros to each part, which leave a value as it is and come out +0).
-    bool keptByIdentity() const;
+    bool keptByIdentity() const {
+        std::uint32_t bits[4];
+        std::memcpy(bits, this, sizeof bits);
+        bool changed = false; // without a branch a part: the four are looked at together
+        for (std::uint32_t b : bits) changed |= (b == 0x80000000u) | ((b & 0x7F800000u) == 0x7F800000u); // -0, infinite, NaN
+        return !changed;
+    }
     constexpr Quat inverse() const { return {-x, -y, -z, w}; }
     Quat normalized() const {
         const float len = std::sqrt(dot(*this, *this));
@@ -55,6 +81,17 @@ struct Quat {
     }
     static constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     constexpr bool operator==(const Quat&) const = default;
+
+private:
+    // +0 alone has no bit set.
+    static bool isPlusZero(float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits == 0;
+    }
+    // The general case: the three turns, applied z, then x, then y.
+    static Quat eulerProduct(Vec3 degrees);
 };
+static_assert(sizeof(Quat) == 4 * sizeof(float)); // keptByIdentity reads the parts as one block
 
 } // namespace common

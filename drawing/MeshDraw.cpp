@@ -57,12 +57,8 @@ void MeshDraw::onFrame() {
     // Without a camera there is no ray, and a release has no stroke to end either.
     if (!mainCamera) return;
     const engine::Input& input = runtime().input();
-    const engine::Ray ray = mainCamera->screenPointToRay(input.position());
-
     engine::physics::RayHit hit;
-    if (input.buttonHeld("Fire1") &&
-        engine::physics::raycast(scene(), ray.origin, ray.direction, hit, engine::physics::kInfinity,
-                                 static_cast<std::uint32_t>(drawOn))) {
+    if (input.buttonHeld("Fire1") && aimedAtSurface(input, hit)) {
         if (linePositions.empty()) {
             CreateLine();
             CreateMesh();
@@ -75,6 +71,13 @@ void MeshDraw::onFrame() {
         UpdateLine();
     }
     if (input.buttonReleased("Fire1")) EndLine();
+}
+
+// The ray through the finger is worked out only while it is down: most frames it is not.
+bool MeshDraw::aimedAtSurface(const engine::Input& input, engine::physics::RayHit& hit) {
+    const engine::Ray ray = mainCamera->screenPointToRay(input.position());
+    return engine::physics::raycast(scene(), ray.origin, ray.direction, hit, engine::physics::kInfinity,
+                                    static_cast<std::uint32_t>(drawOn));
 }
 
 void MeshDraw::CreateMesh() {

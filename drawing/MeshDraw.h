@@ -14,6 +14,7 @@
 
 namespace engine {
 class Camera;
+class Input;
 class LineRenderer;
 } // namespace engine
 
@@ -85,6 +86,7 @@ public:
     void onFrame() override;
 
 private:
+    bool aimedAtSurface(const engine::Input& input, engine::physics::RayHit& hit);
     void CreateMesh();
     void CreateLine();
     void AddLineVert(const engine::physics::RayHit& hit);

@@ -20,11 +20,14 @@ void Ragcontroller::onStart() {
 
 void Ragcontroller::SetRagdoll(bool isEnabled) {
     if (check != 0) return;
+    // Asked every step once the figure has gone limp: what is switched already is passed by.
+    engine::Animator* anim = animCon.get();
     for (const auto& body : ragdollRigidbodies) {
         // A body that went away ends the switch there, as a failed step would.
-        if (!body) return;
-        body->setKinematic(!isEnabled);
-        if (animCon) animCon->setEnabled(!isEnabled);
+        engine::RigidBody* rb = body.get();
+        if (!rb) return;
+        if (rb->isKinematic() == isEnabled) rb->setKinematic(!isEnabled);
+        if (anim && anim->enabled() == isEnabled) anim->setEnabled(!isEnabled);
     }
 }
 

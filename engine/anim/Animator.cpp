@@ -42,10 +42,16 @@ int clipParamOf(const std::string& name) {
     return -1;
 }
 
-bool isLeft(Animator::BoneName b) {
-    return b == Animator::kUpperArmL || b == Animator::kLowerArmL || b == Animator::kUpperLegL ||
-           b == Animator::kLowerLegL;
-}
+// A side's limbs; the clips swing the left ones with the wave and the right ones against it.
+struct Limbs {
+    Animator::BoneName upperLeg, lowerLeg, upperArm, lowerArm;
+    float side;
+};
+constexpr Limbs kLimbs[] = {
+    {Animator::kUpperLegL, Animator::kLowerLegL, Animator::kUpperArmL, Animator::kLowerArmL, 1.0f},
+    {Animator::kUpperLegR, Animator::kLowerLegR, Animator::kUpperArmR, Animator::kLowerArmR, -1.0f}};
+
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 float smooth01(float x) {
     x = std::clamp(x, 0.0f, 1.0f);
@@ -81,7 +87,7 @@ void Animator::onEnable() {
 
 void Animator::findBones() {
     bonesFound_ = true;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < kBoneCount; ++i) {
         Node* n = findBelow(node(), kBoneNames[i]);
         if (!n) continue;
         Bone bone;
@@ -102,14 +108,18 @@ Animator::Clip Animator::chooseClip() const {
     return kIdle;
 }
 
-bool Animator::drivenByPhysics(Bone& bone, const Node& node) const {
+RigidBody* Animator::findBody(Bone& bone, const Node& node) {
     // The first live body on the node, as a lookup would find it: a body added later comes
     // after the one kept.
+    RigidBody* rb = node.getComponent<RigidBody>();
+    bone.body = Ref<RigidBody>(rb);
+    return rb;
+}
+
+// Asked of every bone that may be posed, every step: the lookup apart.
+inline bool Animator::drivenByPhysics(Bone& bone, const Node& node) {
     RigidBody* rb = bone.body.get();
-    if (!rb) {
-        rb = node.getComponent<RigidBody>();
-        bone.body = Ref<RigidBody>(rb);
-    }
+    if (!rb) rb = findBody(bone, node);
     return rb && !rb->isKinematic() && rb->isLive(); // a kinematic body, the cheaper test, first
 }
 
@@ -124,32 +134,42 @@ void Animator::onPhysicsStep() {
     // Physics steps already follow the global time scale.
     clipTime_ += Time::kFixedStep * std::max(speed_, 0.0f);
     const float blend = smooth01(clipTime_ / kBlendSeconds);
-    const float wave = clipWave();
-    for (Bone& b : bones_)
-        if (Node* n = b.node.get()) poseBone(b, *n, clipTurn(b.name, wave), blend);
+    const bool blended = blend >= 1.0f;
+    Turns turns;
+    clipTurns(clipWave(), turns);
+    for (Bone& b : bones_) {
+        Node* n = b.node.get();
+        if (!n) continue;
+        const Vec3 turn = turns[b.name];
+        // Most bones, most steps: the pose held with the same turn again on an untouched
+        // node, whoever drives the bone now.
+        if (b.held && blended && sameBits(turn, b.turn) && n->transformVersion() == b.writtenVersion) continue;
+        poseBone(b, *n, turn, blend);
+    }
 }
 
 void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
-    // Compared bit for bit: the same angles give the same pose to the last bit.
-    const bool sameTurn = b.targetKnown && std::memcmp(&turn, &b.turn, sizeof turn) == 0;
-    if (b.held && sameTurn && blend >= 1.0f && n.transformVersion() == b.writtenVersion) return;
     b.held = false;
     if (drivenByPhysics(b, n)) return;
-    if (!sameTurn) {
+    // Compared bit for bit: the same angles give the same pose to the last bit.
+    if (!b.targetKnown || !sameBits(turn, b.turn)) {
         b.turn = turn;
         const Quat offset = Quat::euler(turn);
         b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
         b.targetKnown = true;
     }
-    const Quat pose = blend >= 1.0f ? b.target : Quat::nlerp(b.blendFrom, b.target, blend);
+    const bool blended = blend >= 1.0f;
+    const Quat pose = blended ? b.target : Quat::nlerp(b.blendFrom, b.target, blend);
     // A bone held still (no wave in this clip) is not written again: its world pose, and
     // what the physics worked out from it, stay as they are.
-    if (pose != b.written || n.transformVersion() != b.writtenVersion) {
-        n.setLocalRotation(pose);
-        b.written = pose;
-        b.writtenVersion = n.transformVersion();
+    if (pose == b.written && n.transformVersion() == b.writtenVersion) {
+        b.held = blended;
+        return;
     }
-    b.held = blend >= 1.0f && pose == b.written; // not for a NaN, which is written every step
+    n.setLocalRotation(pose);
+    b.written = pose;
+    b.writtenVersion = n.transformVersion();
+    b.held = blended && pose == b.written; // not for a NaN, which is written every step
 }
 
 float Animator::clipWave() const {
@@ -166,53 +186,51 @@ float Animator::clipWave() const {
 }
 
 // Each clip turns bones about their local axes (degrees): x swings a limb forward and back,
-// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step.
-Vec3 Animator::clipTurn(BoneName bone, float s) const {
-    const float t = clipTime_;
-    const float side = isLeft(bone) ? 1.0f : -1.0f;
-    const bool upperLeg = bone == kUpperLegL || bone == kUpperLegR;
-    const bool lowerLeg = bone == kLowerLegL || bone == kLowerLegR;
-    const bool upperArm = bone == kUpperArmL || bone == kUpperArmR;
-    const bool lowerArm = bone == kLowerArmL || bone == kLowerArmR;
-
+// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step. A bone the
+// clip leaves out gets no turn: Quat::euler of zeros is the identity, to the bit.
+void Animator::clipTurns(float s, Turns& turn) const {
+    turn.fill({});
     switch (clip_) {
-    case kRun: {
-        if (bone == kSpine) return {10.0f, 0.0f, 0.0f};
-        if (upperLeg) return {-35.0f * s * side, 0.0f, 0.0f};
-        if (lowerLeg) return {20.0f + 25.0f * (1.0f + s * side), 0.0f, 0.0f};
-        if (upperArm) return {30.0f * s * side, 0.0f, 0.0f};
-        if (lowerArm) return {-40.0f, 0.0f, 0.0f};
+    case kRun:
+        turn[kSpine] = {10.0f, 0.0f, 0.0f};
+        for (const Limbs& l : kLimbs) {
+            turn[l.upperLeg] = {-35.0f * s * l.side, 0.0f, 0.0f};
+            turn[l.lowerLeg] = {20.0f + 25.0f * (1.0f + s * l.side), 0.0f, 0.0f};
+            turn[l.upperArm] = {30.0f * s * l.side, 0.0f, 0.0f};
+            turn[l.lowerArm] = {-40.0f, 0.0f, 0.0f};
+        }
         break;
-    }
     case kJump:
-        if (upperLeg) return {-40.0f, 0.0f, 0.0f};
-        if (lowerLeg) return {60.0f, 0.0f, 0.0f};
-        if (upperArm) return {-150.0f, 0.0f, 0.0f};
+        for (const Limbs& l : kLimbs) {
+            turn[l.upperLeg] = {-40.0f, 0.0f, 0.0f};
+            turn[l.lowerLeg] = {60.0f, 0.0f, 0.0f};
+            turn[l.upperArm] = {-150.0f, 0.0f, 0.0f};
+        }
         break;
-    case kClimb: {
-        if (upperArm) return {-160.0f + 20.0f * s * side, 0.0f, 0.0f};
-        if (lowerArm) return {-20.0f, 0.0f, 0.0f};
-        if (upperLeg) return {-30.0f - 25.0f * s * side, 0.0f, 0.0f};
-        if (lowerLeg) return {45.0f, 0.0f, 0.0f};
+    case kClimb:
+        for (const Limbs& l : kLimbs) {
+            turn[l.upperArm] = {-160.0f + 20.0f * s * l.side, 0.0f, 0.0f};
+            turn[l.lowerArm] = {-20.0f, 0.0f, 0.0f};
+            turn[l.upperLeg] = {-30.0f - 25.0f * s * l.side, 0.0f, 0.0f};
+            turn[l.lowerLeg] = {45.0f, 0.0f, 0.0f};
+        }
         break;
-    }
     case kThrow: {
         // Wind up behind the shoulder, then swing through and hold the follow-through.
+        const float t = clipTime_;
         const float windUp = smooth01(t / 0.3f);
         const float swing = smooth01((t - 0.3f) / 0.25f);
-        if (bone == kUpperArmR) return {-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f};
-        if (bone == kLowerArmR) return {-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f};
-        if (bone == kSpine) return {-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f};
+        turn[kUpperArmR] = {-170.0f * windUp + 130.0f * swing, 0.0f, 0.0f};
+        turn[kLowerArmR] = {-60.0f * windUp + 50.0f * swing, 0.0f, 0.0f};
+        turn[kSpine] = {-10.0f * windUp + 25.0f * swing, 20.0f * windUp - 40.0f * swing, 0.0f};
         break;
     }
-    case kIdle: {
-        if (bone == kSpine) return {2.0f * s, 0.0f, 0.0f};
-        if (bone == kHead) return {-2.0f * s, 0.0f, 0.0f};
-        if (upperArm) return {0.0f, 0.0f, side * (4.0f + 2.0f * s)};
+    case kIdle:
+        turn[kSpine] = {2.0f * s, 0.0f, 0.0f};
+        turn[kHead] = {-2.0f * s, 0.0f, 0.0f};
+        for (const Limbs& l : kLimbs) turn[l.upperArm] = {0.0f, 0.0f, l.side * (4.0f + 2.0f * s)};
         break;
     }
-    }
-    return {}; // no turn: Quat::euler of zeros is the identity, to the bit
 }
 
 namespace {

@@ -49,7 +49,7 @@ public:
     // The clips, and the bones, by number; clipNames and the bone names in the .cpp follow them.
     enum Clip { kIdle, kRun, kJump, kClimb, kThrow };
     enum BoneName { kHips, kSpine, kHead, kUpperArmL, kLowerArmL, kUpperArmR, kLowerArmR, kUpperLegL,
-                    kLowerLegL, kUpperLegR, kLowerLegR };
+                    kLowerLegL, kUpperLegR, kLowerLegR, kBoneCount };
 
 private:
     struct Bone {
@@ -75,9 +75,12 @@ private:
     void findBones();
     Clip chooseClip() const;
     float clipWave() const;
-    common::Vec3 clipTurn(BoneName bone, float wave) const;
+    // Every bone's turn in the current clip at this step, by BoneName.
+    using Turns = std::array<common::Vec3, kBoneCount>;
+    void clipTurns(float wave, Turns& turns) const;
     void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
-    bool drivenByPhysics(Bone& bone, const Node& node) const;
+    static bool drivenByPhysics(Bone& bone, const Node& node);
+    static RigidBody* findBody(Bone& bone, const Node& node);
 
     float speed_ = 1.0f;
     // The parameters that choose the clip ("isRun", "isJump", "isClimb", "isThrow") are

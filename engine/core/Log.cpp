@@ -21,10 +21,9 @@ Log& Log::instance() {
 }
 
 void Log::write(LogLevel level, const std::string& text) {
-    if (level < minimum_) return;
     // A line nobody reads is not formatted (the per-step trace lines of a benchmark run).
+    if (!keeps(level)) return;
     const bool echoed = level >= LogLevel::Warning && !quiet_;
-    if (sinks_.empty() && !echoed) return;
     const std::string line = std::to_string(step_) + " " + toString(level) + " " + text;
     if (echoed) std::fprintf(stderr, "%s\n", line.c_str());
     // A sink may remove itself while being called.

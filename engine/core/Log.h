@@ -37,6 +37,12 @@ public:
     // log keeps everything unless a run asks for less (`--quiet`).
     void setMinimumLevel(LogLevel level) { minimum_ = level; }
     LogLevel minimumLevel() const { return minimum_; }
+    // Whether a line of this level goes anywhere: at or above the minimum, to a sink or (a
+    // warning or an error) to standard error. Without a log file, the per-step trace lines
+    // of a plain run go nowhere, and are not even formatted.
+    bool keeps(LogLevel level) const {
+        return level >= minimum_ && (!sinks_.empty() || (level >= LogLevel::Warning && !quiet_));
+    }
 
 private:
     std::vector<std::pair<int, Sink>> sinks_;
@@ -47,8 +53,8 @@ private:
 };
 
 // Whether trace lines are kept: a caller that formats numbers for one asks first, so that a
-// quiet run does no work for lines it drops.
-inline bool tracing() { return Log::instance().minimumLevel() <= LogLevel::Trace; }
+// quiet run, or one without a log file, does no work for lines it drops.
+inline bool tracing() { return Log::instance().keeps(LogLevel::Trace); }
 // A per-step or per-contact trace line (see LogLevel::Trace).
 inline void logTrace(const std::string& text) { Log::instance().write(LogLevel::Trace, text); }
 inline void log(const std::string& text) { Log::instance().write(LogLevel::Info, text); }

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using common::Vec3;
+using engine::Node;
 
 constexpr const char* kScene = R"({"nodes": [
   {"name": "Main", "components": [{"type": "Camera"}]},
@@ -18,7 +21,8 @@ constexpr const char* kScene = R"({"nodes": [
                                    "followOffset": [0, 3, -6], "damping": 0.5, "fieldOfView": 40}]},
   {"name": "Other", "position": [50, 0, 0], "active": false,
    "components": [{"type": "VirtualCamera", "priority": 20, "damping": 0}]},
-  {"name": "Shaker", "components": [{"type": "ImpulseSource", "amplitude": 0.5, "duration": 0.25}]}
+  {"name": "Shaker", "components": [{"type": "ImpulseSource", "amplitude": 0.5, "duration": 0.25}]},
+  {"name": "Spot", "position": [8, 0, 10]}
 ]})";
 
 class CameraRigTest : public ::testing::Test {
@@ -85,6 +89,64 @@ TEST_F(CameraRigTest, TheHighestPriorityVirtualCameraDrives) {
     s->find("Other")->setActive(false);
     frames(1);
     EXPECT_NEAR(Vec3::distance(main->position(), {0, 3, 4}), 0.0f, 1e-4f);
+}
+
+TEST_F(CameraRigTest, ACameraAtRestIsDrivenAgainByWhateverMovesUnderIt) {
+    // Once the camera has come to rest nothing is written to it; each of these must still
+    // reach it at the next frame.
+    struct Case {
+        const char* what;
+        std::function<void()> poke;
+        bool backToRest = false; // the camera is put back where the rig holds it
+    };
+    const Case cases[] = {
+        {"the followed node alone moves",
+         [this] {
+             rig->lookAt.reset();
+             frames(1); // at rest again: only the position is driven now
+             target->setPosition({2, 0, 10});
+         }},
+        {"the rig's node is moved", [this] { rig->node().setPosition({0, 9, 0}); }},
+        {"the camera's node is moved", [this] { main->setPosition({0, -20, 0}); }, true},
+        {"the offset changes", [this] { rig->followOffset = {0, 6, -6}; }},
+        {"another node is followed", [this] { rig->follow = engine::Ref<engine::Node>(s->find("Spot")); }},
+        {"another node is looked at", [this] { rig->lookAt = engine::Ref<engine::Node>(s->find("Spot")); }},
+        {"the looked-at node alone moves",
+         [this] {
+             rig->follow.reset();
+             frames(1); // at rest again: only the rotation is driven now
+             target->setPosition({0, 5, 10});
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp(); // a fresh scene for each
+        frames(400);
+        const auto version = main->transformVersion();
+        const Vec3 restPosition = main->position();
+        const Vec3 restForward = main->forward();
+        frames(3);
+        ASSERT_EQ(main->transformVersion(), version) << "at rest, the camera is not written";
+
+        c.poke();
+        frames(1);
+        const engine::Node& rigNode = rig->node();
+        // The camera takes the rig's new pose, and the rig moved towards its targets.
+        EXPECT_EQ(main->position(), rigNode.position()) << c.what;
+        EXPECT_EQ(main->rotation(), rigNode.rotation()) << c.what;
+        EXPECT_EQ(main->position() == restPosition && main->forward() == restForward, c.backToRest) << c.what;
+        frames(300);
+        if (Node* look = rig->lookAt.get()) {
+            EXPECT_NEAR(Vec3::dot(main->forward(), (look->position() - main->position()).normalized()), 1.0f, 1e-4f)
+                << c.what;
+        }
+        if (Node* follow = rig->follow.get()) {
+            EXPECT_NEAR(Vec3::distance(main->position(), follow->position() + rig->followOffset), 0.0f, 1e-3f) << c.what;
+        }
+    }
+    // The field of view is given while at rest too.
+    rig->fieldOfView = 70.0f;
+    frames(1);
+    EXPECT_FLOAT_EQ(main->getComponent<engine::Camera>()->fieldOfView, 70.0f);
 }
 
 TEST_F(CameraRigTest, AnImpulseShakesTheCameraBrieflyAndLeavesItWhereItWas) {
