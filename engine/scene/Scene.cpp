@@ -51,7 +51,8 @@ void Scene::registerComponent(Component* c) {
 void Scene::goLive() {
     if (live_) return;
     live_ = true;
-    for (std::size_t i = 0; i < components_.size(); ++i) pendingStart_.push_back(components_[i]);
+    pendingStart_.insert(pendingStart_.end(), components_.begin(), components_.end());
+    // Index loop: an enable hook may add components, which go live as they are added.
     for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateLiveState();
 }
 

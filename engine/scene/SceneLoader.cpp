@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
-#include <set>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
@@ -51,6 +51,44 @@ struct PendingFields {
     Component* component;
     const json* desc;
     Where where;
+};
+
+// A component that a template copy brought along, with its registry entry.
+struct CopiedComponent {
+    Component* component;
+    const ComponentRegistry::Entry* entry;
+};
+
+// A node's entries, found in one pass over its object.
+struct NodeEntries {
+    const json* name = nullptr;
+    const json* id = nullptr;
+    const json* tag = nullptr;
+    const json* layer = nullptr;
+    const json* active = nullptr;
+    const json* position = nullptr;
+    const json* rotation = nullptr;
+    const json* scale = nullptr;
+    const json* templateName = nullptr;
+    const json* components = nullptr;
+    const json* children = nullptr;
+    const std::string* unknown = nullptr; // the first key that names no entry
+
+    explicit NodeEntries(const json& desc) {
+        static constexpr std::pair<std::string_view, const json* NodeEntries::*> kKeys[] = {
+            {"name", &NodeEntries::name},         {"id", &NodeEntries::id},
+            {"tag", &NodeEntries::tag},           {"layer", &NodeEntries::layer},
+            {"active", &NodeEntries::active},     {"position", &NodeEntries::position},
+            {"rotation", &NodeEntries::rotation}, {"scale", &NodeEntries::scale},
+            {"template", &NodeEntries::templateName}, {"components", &NodeEntries::components},
+            {"children", &NodeEntries::children}};
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            const std::string& key = it.key();
+            const auto known = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return k.first == key; });
+            if (known != std::end(kKeys)) this->*(known->second) = &*it;
+            else if (!unknown) unknown = &key;
+        }
+    }
 };
 
 class Builder {
@@ -110,106 +148,106 @@ private:
     void node(const json& desc, Node* parent, const std::string& parentPath, Node* existing, int depth) {
         if (!desc.is_object())
             throw LoadError{file_ + ": under '" + parentPath + "': a node must be an object", loadingChain()};
-        static const std::set<std::string> keys{"name", "id", "tag", "layer", "active", "position", "rotation",
-                                                "scale", "template", "components", "children"};
-        const bool named = desc.contains("name") && desc["name"].is_string();
-        const std::string name = named ? desc["name"].get<std::string>() : existing ? existing->name() : "Node";
+        const NodeEntries e(desc);
+        const bool named = e.name && e.name->is_string();
+        const std::string name = named ? e.name->get<std::string>() : existing ? existing->name() : "Node";
         Where where{file_, parentPath.empty() ? name : parentPath + "/" + name, ""};
-        if (desc.contains("name") && !named) where.fail("name", "expected a string");
-        for (auto it = desc.begin(); it != desc.end(); ++it)
-            if (!keys.count(it.key())) where.fail("", "unknown key '" + it.key() + "'");
+        if (e.name && !named) where.fail("name", "expected a string");
+        if (e.unknown) where.fail("", "unknown key '" + *e.unknown + "'");
         if (depth > kMaxDepth) where.fail("children", "nodes nested more than " + std::to_string(kMaxDepth) + " deep");
 
         Node* n = existing;
-        if (desc.contains("template")) {
+        if (e.templateName) {
             if (existing) where.fail("template", "a template cannot be applied to a template's own child");
-            if (!desc["template"].is_string()) where.fail("template", "expected a resource name");
-            TemplateLoad load = loadTemplate(desc["template"].get<std::string>(), depth);
+            if (!e.templateName->is_string()) where.fail("template", "expected a resource name");
+            TemplateLoad load = loadTemplate(e.templateName->get<std::string>(), depth);
             if (load.inFile) where.failInside("template", load.fault);
             if (!load.t) where.fail("template", load.error);
             checkPlacement(*load.t, depth, where);
             n = scene_.instantiate(load.t->root(), parent);
             n->setLocalPosition({});
             n->setLocalRotation({});
-            if (desc.contains("name")) n->setName(name);
+            if (e.name) n->setName(name);
             indexSubtree(*n, true);
         } else if (!n) {
             made(1, depth, {}, where, "");
             n = scene_.createNode(name, parent);
         }
-        const std::string id = desc.contains("id") ? idOf(desc["id"], where) : n->name();
-        index_.add(id, n);
+        if (e.id) index_.add(idOf(*e.id, where), n);
+        else index_.add(n->name(), n);
 
-        if (desc.contains("tag")) {
-            if (!desc["tag"].is_string()) where.fail("tag", "expected a string");
-            n->setTag(desc["tag"].get<std::string>());
+        if (e.tag) {
+            if (!e.tag->is_string()) where.fail("tag", "expected a string");
+            n->setTag(e.tag->get<std::string>());
         }
-        if (desc.contains("layer")) {
+        if (e.layer) {
             long long layer = 0;
-            if (!wholeNumberIn(desc["layer"], 0, 31, layer)) where.fail("layer", "expected 0..31");
+            if (!wholeNumberIn(*e.layer, 0, 31, layer)) where.fail("layer", "expected 0..31");
             n->setLayer(static_cast<int>(layer));
         }
-        if (desc.contains("active")) {
-            if (!desc["active"].is_boolean()) where.fail("active", "expected true or false");
-            n->setActive(desc["active"].get<bool>());
+        if (e.active) {
+            if (!e.active->is_boolean()) where.fail("active", "expected true or false");
+            n->setActive(e.active->get<bool>());
         }
-        if (desc.contains("position")) {
-            if (!isNumberArray(desc["position"], 3)) where.fail("position", "expected [x, y, z]");
-            const auto& p = desc["position"];
+        if (e.position) {
+            const json& p = *e.position;
+            if (!isNumberArray(p, 3)) where.fail("position", "expected [x, y, z]");
             checkInRange("position", p, kNumberRange, where);
             n->setLocalPosition({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
         }
-        if (desc.contains("rotation")) n->setLocalRotation(readRotation(desc["rotation"], "rotation", where));
-        if (desc.contains("scale")) {
-            if (!isNumberArray(desc["scale"], 3)) where.fail("scale", "expected [x, y, z]");
-            const auto& s = desc["scale"];
+        if (e.rotation) n->setLocalRotation(readRotation(*e.rotation, "rotation", where));
+        if (e.scale) {
+            const json& s = *e.scale;
+            if (!isNumberArray(s, 3)) where.fail("scale", "expected [x, y, z]");
             checkInRange("scale", s, kScaleRange, where);
             n->setLocalScale({s[0].get<float>(), s[1].get<float>(), s[2].get<float>()});
         }
-        if (desc.contains("components")) {
-            if (!desc["components"].is_array()) where.fail("components", "expected a list");
+        const bool copy = e.templateName || existing;
+        if (e.components) {
+            if (!e.components->is_array()) where.fail("components", "expected a list");
             // Components a template copy brought along are overridden, each by the first entry
             // of its type; other entries add components.
-            std::vector<Component*> copied;
-            if (desc.contains("template") || existing)
-                for (const auto& c : n->components()) copied.push_back(c.get());
-            for (const auto& cs : desc["components"]) component(cs, *n, where, copied);
+            std::vector<CopiedComponent> copied;
+            if (copy)
+                for (const auto& c : n->components())
+                    copied.push_back({c.get(), ComponentRegistry::instance().find(typeid(*c))});
+            for (const auto& cs : *e.components) component(cs, *n, where, copied);
         }
-        if (desc.contains("children")) {
-            if (!desc["children"].is_array()) where.fail("children", "expected a list");
-            for (const auto& child : desc["children"]) {
+        if (e.children) {
+            if (!e.children->is_array()) where.fail("children", "expected a list");
+            for (const auto& child : *e.children) {
                 // Inside a template copy, a child of the same name is overridden, not added.
                 Node* match = nullptr;
-                if (desc.contains("template") || existing)
-                    if (child.is_object() && child.contains("name") && child["name"].is_string())
-                        match = n->findChild(child["name"].get<std::string>());
+                if (copy && child.is_object())
+                    if (const auto childName = child.find("name"); childName != child.end() && childName->is_string())
+                        match = n->findChild(childName->get_ref<const std::string&>());
                 node(child, n, where.object, match, depth + 1);
             }
         }
     }
 
-    void component(const json& cs, Node& n, Where where, std::vector<Component*>& copied) {
-        if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+    void component(const json& cs, Node& n, Where where, std::vector<CopiedComponent>& copied) {
+        const auto typeName = cs.is_object() ? cs.find("type") : cs.end();
+        if (!cs.is_object() || typeName == cs.end() || !typeName->is_string())
             where.fail("", "a component needs a \"type\"");
-        const std::string type = cs["type"];
+        const std::string& type = typeName->get_ref<const std::string&>();
         where.component = type;
         const auto* entry = ComponentRegistry::instance().find(type);
         if (!entry) where.fail("", "unknown component type" + renamedHint(type));
         Component* c = nullptr;
-        const auto match = std::find_if(copied.begin(), copied.end(), [entry](Component* existing) {
-            return ComponentRegistry::instance().find(typeid(*existing)) == entry;
-        });
+        const auto match =
+            std::find_if(copied.begin(), copied.end(), [entry](const CopiedComponent& e) { return e.entry == entry; });
         if (match != copied.end()) {
-            c = *match;
+            c = match->component;
             copied.erase(match);
         } else {
-            c = n.addComponentByName(type);
+            c = n.addComponentOf(*entry);
         }
-        if (cs.contains("enabled")) {
-            if (!cs["enabled"].is_boolean()) where.fail("enabled", "expected true or false");
-            c->setEnabled(cs["enabled"].get<bool>());
+        if (const auto enabled = cs.find("enabled"); enabled != cs.end()) {
+            if (!enabled->is_boolean()) where.fail("enabled", "expected true or false");
+            c->setEnabled(enabled->get<bool>());
         }
-        pending_.push_back({c, &cs, where});
+        pending_.push_back({c, &cs, std::move(where)});
     }
 
     void indexSubtree(Node& n, bool isRoot) {

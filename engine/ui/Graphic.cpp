@@ -1,18 +1,12 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/scene/Node.h"
-#include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
-
-namespace {
-const auto imageReg = registerComponent<Image>("Image");
-} // namespace
 
 void Graphic::fields(FieldVisitor& v) {
     v.field("color", color_);

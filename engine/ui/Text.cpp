@@ -23,15 +23,31 @@ void Text::setText(std::string t) {
     markVerticesForRebuild();
 }
 
+Rect Text::box() const {
+    const RectTransform* rt = rectTransform();
+    return rt ? rt->rect() : Rect{};
+}
+
+bool Text::laidOutAsNow() const {
+    return laidOut_ && laidOut_->font == Font::standard() && laidOut_->text == text_ && laidOut_->fontSize == fontSize &&
+           laidOut_->alignment == alignment && laidOut_->box == box();
+}
+
+bool Text::onUpdateMesh(VertexList& vh) {
+    if (!laidOutAsNow()) return false;
+    vh.setColor(color_.toBytes());
+    return true;
+}
+
 void Text::onPopulateMesh(VertexList& vh) {
     vh.clear();
-    const Font* font = Font::standard();
+    laidOut_ = Layout{Font::standard(), text_, fontSize, alignment, box()};
+    const Font* font = laidOut_->font;
     if (!font || text_.empty() || fontSize <= 0.0f) return;
     std::vector<Font::Quad> quads;
     const float width = font->layout(text_, fontSize, quads);
 
-    const RectTransform* rt = rectTransform();
-    const Rect box = rt ? rt->rect() : Rect{};
+    const Rect box = laidOut_->box;
     float penX = box.x;
     if (alignment == "center") penX = box.center().x - width * 0.5f;
     else if (alignment == "right") penX = box.x + box.width - width;

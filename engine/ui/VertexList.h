@@ -39,6 +39,10 @@ public:
     // Moves a vertex already added.
     void setPosition(int index, common::Vec3 position) { vertices_.at(static_cast<std::size_t>(index)).position = position; }
     void addVertex(common::Vec3 position, common::ColorBytes color, common::Vec2 uv0);
+    // Gives every vertex the one colour.
+    void setColor(common::ColorBytes color) {
+        for (GraphicVertex& v : vertices_) v.color = color;
+    }
     // A triangle of three vertex indices; one naming a missing vertex is ignored with a
     // warning, so that a faulty graphic cannot make the renderer read past its vertices.
     void addTriangle(int a, int b, int c);

@@ -3,10 +3,14 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "render/TestScene.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,70 @@ TEST_F(GraphicTest, ImagesFillTheirRectAndTextsLayOutInside) {
     label->setText("caf\xC3\xA9 \xE2\x98\x83"); // an e with an accent, a space, a snowman the font set lacks
     testing_support::frame(rt);
     EXPECT_EQ(label->mesh().vertices().size(), 5u * 4u) << "c, a, f, e with accent and '?' for the snowman; spaces have no ink";
+}
+
+// A label's vertices as a fresh layout of its present state makes them.
+std::vector<engine::GraphicVertex> freshLayout(engine::Text& label) {
+    engine::VertexList fresh;
+    label.onPopulateMesh(fresh);
+    return fresh.vertices();
+}
+
+void expectSameVertices(const std::vector<engine::GraphicVertex>& a, const std::vector<engine::GraphicVertex>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].position, b[i].position) << "vertex " << i;
+        EXPECT_EQ(a[i].uv0, b[i].uv0) << "vertex " << i;
+        EXPECT_EQ(a[i].color, b[i].color) << "vertex " << i;
+    }
+}
+
+TEST_F(GraphicTest, ALabelIsLaidOutAgainOnlyWhenWhatItShowsChanged) {
+    auto* label = rt.scene()->find("Label")->getComponent<engine::Text>();
+    auto* box = label->node().getComponent<engine::RectTransform>();
+    testing_support::frame(rt);
+
+    // A fade changes the colour only: the same quads, every vertex in the new colour.
+    label->setAlpha(0.25f);
+    testing_support::frame(rt);
+    for (const auto& v : label->mesh().vertices()) EXPECT_EQ(v.color, (common::ColorBytes{255, 255, 255, 64}));
+    expectSameVertices(label->mesh().vertices(), freshLayout(*label));
+
+    const struct {
+        const char* change;
+        std::function<void(engine::Text&)> apply;
+    } cases[] = {
+        {"text", [](engine::Text& t) { t.setText("LEVEL7"); }},
+        {"font size", [](engine::Text& t) { t.fontSize = 30.0f; }},
+        {"alignment", [](engine::Text& t) { t.alignment = "left"; }},
+        {"rectangle", [box](engine::Text&) { box->setSizeOffset({400, 80}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply(*label);
+        label->setColor({1, 0, 0, 1});
+        testing_support::frame(rt);
+        expectSameVertices(label->mesh().vertices(), freshLayout(*label));
+        label->setColor({1, 1, 1, 1});
+        testing_support::frame(rt);
+    }
+}
+
+TEST_F(GraphicTest, AnImageIsRecolouredInPlaceAndRebuiltForANewRectangle) {
+    auto* image = rt.scene()->find("Box")->getComponent<engine::Image>();
+    testing_support::frame(rt);
+    image->setAlpha(0.5f);
+    testing_support::frame(rt);
+    ASSERT_EQ(image->mesh().vertices().size(), 4u);
+    for (const auto& v : image->mesh().vertices()) EXPECT_EQ(v.color, (common::ColorBytes{255, 255, 255, 128}));
+    EXPECT_EQ(image->mesh().vertices()[2].position, (common::Vec3{50, 20, 0}));
+
+    image->node().getComponent<engine::RectTransform>()->setSizeOffset({300, 80});
+    image->setAlpha(1.0f);
+    testing_support::frame(rt);
+    ASSERT_EQ(image->mesh().vertices().size(), 4u);
+    EXPECT_EQ(image->mesh().vertices()[2].position, (common::Vec3{150, 40, 0}));
+    EXPECT_EQ(image->mesh().vertices()[2].color, (common::ColorBytes{255, 255, 255, 255}));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <string_view>
+#include <vector>
 #include <sstream>
 
 namespace engine::loader {
@@ -100,7 +101,8 @@ public:
     void finish() {
         for (auto it = obj_.begin(); it != obj_.end(); ++it) {
             if (it.key() == "type" || it.key() == "enabled") continue;
-            if (!seen_.count(it.key())) where_.fail(it.key(), "no such field" + renamedHint(it.key()));
+            if (std::find(taken_.begin(), taken_.end(), &*it) == taken_.end())
+                where_.fail(it.key(), "no such field" + renamedHint(it.key()));
         }
     }
 
@@ -252,9 +254,10 @@ public:
 
 private:
     const json* take(const char* name) {
-        auto it = obj_.find(name);
+        // A view, measured once, rather than the bare name, measured again at each comparison.
+        auto it = obj_.find(std::string_view(name));
         if (it == obj_.end()) return nullptr;
-        seen_.insert(name);
+        taken_.push_back(&*it);
         return &*it;
     }
     const json& as(const json& j, const char* name, json::value_t t, const char* what) {
@@ -293,7 +296,7 @@ private:
     const json& obj_;
     const Where& where_;
     const NodeIndex& index_;
-    std::set<std::string> seen_;
+    std::vector<const json*> taken_; // the entries that named a field; a component has a handful
 };
 
 } // namespace
