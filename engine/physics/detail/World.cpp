@@ -92,8 +92,8 @@ World::World(Scene& scene) : scene_(scene) {
 }
 
 World::~World() {
-    // Live components leave in onDisable before their scene drops its systems, so normally
-    // nothing is left. The components may be gone by now: only Bullet objects are touched.
+    // The records of the components that left while their scene closed are still here; the
+    // components are gone by now: only Bullet objects are touched.
     contacts_.clear();
     for (auto& r : ropes_)
         if (r->soft) dynamics_->removeSoftBody(r->soft.get());
@@ -134,11 +134,13 @@ BodyRecord* World::addBody(RigidBody& body) {
 
 void World::removeBody(BodyRecord* rec) {
     if (!rec) return;
+    rec->body->record_ = nullptr;
+    rec->body->inert_ = false;
+    // The whole world goes with its scene (~World): no collider needs a new owner.
+    if (scene_.isClosing()) return;
     dropJointsOf(*rec);
     dropRopesOf(*rec);
     takeOutOfWorld(*rec);
-    rec->body->record_ = nullptr;
-    rec->body->inert_ = false;
     std::vector<ColliderRecord*> owned = rec->solids;
     owned.insert(owned.end(), rec->triggers.begin(), rec->triggers.end());
     for (ColliderRecord* c : owned) detachFromOwner(*c);
@@ -171,11 +173,12 @@ ColliderRecord* World::addCollider(Collider& collider) {
 
 void World::removeCollider(ColliderRecord* rec) {
     if (!rec) return;
+    rec->collider->record_ = nullptr;
+    if (scene_.isClosing()) return;
     contacts_.forget(*rec->collider);
     detachFromOwner(*rec);
     for (auto* list : {&changed_, &refreshing_, &resting_, &meshColliders_}) std::erase(*list, rec);
     unwatch(rec->collider->node(), rec, nullptr);
-    rec->collider->record_ = nullptr;
     colliders_.erase(
         std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == rec; }));
     rebuildDirty();
