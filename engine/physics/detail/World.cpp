@@ -56,6 +56,24 @@ btSoftBodyRigidBodyCollisionConfiguration& sharedConfiguration() {
     return configuration;
 }
 
+// What a world has of Bullet but its broadphase, left by a world that went empty for the next
+// one: making them costs more than a scene's bodies (the dispatcher asks the configuration for
+// every pair of shape kinds, the soft-body world lays out distance-field tables), and every
+// stage reload paid it again. The broadphase is new with each world, so that its objects' ids,
+// and with them the order Bullet goes through the pairs in, are a new world's.
+struct SpareBullet {
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btSoftBodyWorldInfo> softInfo;
+    std::unique_ptr<btSoftRigidDynamicsWorld> dynamics;
+};
+
+// Made after the shared configuration, so gone before it.
+std::unique_ptr<SpareBullet>& spareBullet() {
+    static std::unique_ptr<SpareBullet> spare;
+    return spare;
+}
+
 bool hearsTriggers(const Node& node) {
     const auto& components = node.components();
     return std::any_of(components.begin(), components.end(),
@@ -73,22 +91,35 @@ World::World(Scene& scene) : scene_(scene) {
     useMeanMaterialCombining();
 
     layerMatrix_.fill(0xFFFFFFFFu);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(&sharedConfiguration());
-    dispatcher_->setNearCallback(&World::nearCallback);
+    btSoftBodyRigidBodyCollisionConfiguration& configuration = sharedConfiguration();
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_.world = this;
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                           &sharedConfiguration());
+    if (std::unique_ptr<SpareBullet> spare = std::move(spareBullet())) {
+        dispatcher_ = std::move(spare->dispatcher);
+        solver_ = std::move(spare->solver);
+        softInfo_ = std::move(spare->softInfo);
+        dynamics_ = std::move(spare->dynamics);
+        solver_->reset();
+        dynamics_->setBroadphase(broadphase_.get());
+        dynamics_->getWorldInfo().m_broadphase = broadphase_.get();
+        dynamics_->getWorldInfo().m_sparsesdf.Reset();
+        softInfo_->m_sparsesdf.Reset();
+    } else {
+        dispatcher_ = std::make_unique<btCollisionDispatcher>(&configuration);
+        dispatcher_->setNearCallback(&World::nearCallback);
+        solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+        dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                               &configuration);
+        // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
+        dynamics_->getSolverInfo().m_numIterations = 20;
+        softInfo_ = std::make_unique<btSoftBodyWorldInfo>();
+        softInfo_->m_dispatcher = dispatcher_.get();
+        softInfo_->m_sparsesdf.Initialize();
+    }
     dynamics_->setGravity(toBt(gravity_));
-    // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
-    dynamics_->getSolverInfo().m_numIterations = 20;
-    softInfo_ = std::make_unique<btSoftBodyWorldInfo>();
     softInfo_->m_broadphase = broadphase_.get();
-    softInfo_->m_dispatcher = dispatcher_.get();
     softInfo_->m_gravity = toBt(gravity_);
-    softInfo_->m_sparsesdf.Initialize();
 }
 
 World::~World() {
@@ -105,6 +136,11 @@ World::~World() {
     joints_.clear();
     bodies_.clear();
     colliders_.clear();
+    const bool empty = dynamics_->getNumCollisionObjects() == 0 && dynamics_->getNumConstraints() == 0 &&
+                       dynamics_->getSoftBodyArray().size() == 0 && dispatcher_->getNumManifolds() == 0;
+    if (empty && !spareBullet())
+        spareBullet().reset(new SpareBullet{std::move(dispatcher_), std::move(solver_), std::move(softInfo_),
+                                            std::move(dynamics_)});
     dynamics_.reset();
 }
 
