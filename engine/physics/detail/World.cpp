@@ -74,6 +74,12 @@ std::unique_ptr<SpareBullet>& spareBullet() {
     return spare;
 }
 
+// As a new one: only ropes fill the table (and count its collections in puid), and walking
+// all of its slots costs more than the rest of handing a world on.
+void clearDistanceField(btSparseSdf<3>& field) {
+    if (field.puid != 0 || field.ncells != 0) field.Reset();
+}
+
 bool hearsTriggers(const Node& node) {
     const auto& components = node.components();
     return std::any_of(components.begin(), components.end(),
@@ -103,8 +109,8 @@ World::World(Scene& scene) : scene_(scene) {
         solver_->reset();
         dynamics_->setBroadphase(broadphase_.get());
         dynamics_->getWorldInfo().m_broadphase = broadphase_.get();
-        dynamics_->getWorldInfo().m_sparsesdf.Reset();
-        softInfo_->m_sparsesdf.Reset();
+        clearDistanceField(dynamics_->getWorldInfo().m_sparsesdf);
+        clearDistanceField(softInfo_->m_sparsesdf);
     } else {
         dispatcher_ = std::make_unique<btCollisionDispatcher>(&configuration);
         dispatcher_->setNearCallback(&World::nearCallback);
@@ -274,6 +280,10 @@ BodyRecord* World::ownerFor(const Node& node) const {
 
 void World::reassignBelow(const Node& node) {
     node.walk(true, [this](const Node& n) {
+        // A node whose watch lists no collider has none in this world: its components need no
+        // look (a body that goes live before the colliders below it, as every loaded one does).
+        const auto* records = static_cast<const NodeRecords*>(n.watch());
+        if (!records || records->colliders.empty()) return true;
         for (const auto& comp : n.components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()))
                 if (c->record_) assignOwner(*c->record_);
