@@ -144,9 +144,14 @@ World::~World() {
     colliders_.clear();
     const bool empty = dynamics_->getNumCollisionObjects() == 0 && dynamics_->getNumConstraints() == 0 &&
                        dynamics_->getSoftBodyArray().size() == 0 && dispatcher_->getNumManifolds() == 0;
-    if (empty && !spareBullet())
+    if (empty && !spareBullet()) {
+        // The broadphase goes with this world: nothing handed on points at it.
+        dynamics_->setBroadphase(nullptr);
+        dynamics_->getWorldInfo().m_broadphase = nullptr;
+        softInfo_->m_broadphase = nullptr;
         spareBullet().reset(new SpareBullet{std::move(dispatcher_), std::move(solver_), std::move(softInfo_),
                                             std::move(dynamics_)});
+    }
     dynamics_.reset();
 }
 
