@@ -53,11 +53,6 @@ struct ColliderRecord {
     std::vector<const Node*> chain;
     BuiltShape built;
     ShapeKey key;
-    // A mesh collider's shape before its last rebuild, with its key: one that changes and
-    // changes back (static, then part of a dynamic body, then of a kinematic one, as a drawn
-    // shape is made) gets its triangle tree back instead of a new one.
-    BuiltShape previous;
-    ShapeKey previousKey;
     // The node's world scale, read again only after a scale was written on it or above it
     // (or the hierarchy changed).
     common::Vec3 scale;

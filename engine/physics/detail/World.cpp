@@ -365,17 +365,8 @@ bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     const ShapeKey key = shapeKeyOf(*c.collider, c.kind, scale, dynamicOwner);
     if (c.built.shape && key == c.key) return true;
     if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
-    if (c.kind == kMesh && c.previous.shape && key == c.previousKey) {
-        std::swap(c.built, c.previous);
-        std::swap(c.key, c.previousKey);
-    } else {
-        if (c.kind == kMesh) {
-            c.previous = std::move(c.built);
-            c.previousKey = c.key;
-        }
-        c.key = key;
-        c.built = buildShape(*c.collider, key);
-    }
+    c.key = key;
+    c.built = buildShape(*c.collider, key);
     c.placedAt.reset();
     note(c);
     if (c.built.shape) {
