@@ -6,7 +6,9 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine::detail {
 
@@ -15,6 +17,18 @@ float bulletDamping(float drag) {
     constexpr float dt = Time::kFixedStep;
     const float keep = 1.0f / (1.0f + drag * dt);
     return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+bool exactIdentity(const btTransform& t) {
+    auto bits = [](btScalar v) { return std::bit_cast<std::uint32_t>(v); };
+    const std::uint32_t one = bits(1.0f);
+    const btMatrix3x3& m = t.getBasis();
+    for (int i = 0; i < 3; ++i) {
+        if (bits(t.getOrigin()[i]) != 0) return false;
+        for (int j = 0; j < 3; ++j)
+            if (bits(m[i][j]) != (i == j ? one : 0)) return false;
+    }
+    return true;
 }
 
 namespace {

@@ -313,6 +313,7 @@ bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
     c.key = key;
     c.built = buildShape(*c.collider, key);
+    c.plainOffset = exactIdentity(c.built.offset);
     c.placedAt.reset();
     note(c);
     if (c.built.shape) {
@@ -651,6 +652,11 @@ void World::refreshStructure() {
         }
         refreshCollider(*c);
     }
+    for (BodyRecord* b : reshaped_) {
+        b->reshaped = false;
+        if (b->compound) b->compound->recalculateLocalAabb();
+    }
+    reshaped_.clear();
     if (bodyLayersStale_) {
         bodyLayersStale_ = false;
         for (auto& b : bodies_) {
@@ -708,11 +714,17 @@ void World::refreshCollider(ColliderRecord& c) {
             owner.toNode = worldTransform(bodyNode).inverse();
             owner.toNodeAt = bodyNode.worldVersion();
         }
-        const btTransform inBody = owner.toNode * worldTransform(node) * c.built.offset;
+        const btTransform inNode = product(owner.toNode, worldTransform(node));
+        const btTransform inBody = c.plainOffset ? timesIdentity(inNode) : product(inNode, c.built.offset);
         if (!samePose(inBody, c.inBody)) {
             c.inBody = inBody;
             if (owner.compound && c.childIndex >= 0) {
-                owner.compound->updateChildTransform(c.childIndex, owner.fromCenter * inBody);
+                // The compound's bounds once for all of its parts that moved.
+                owner.compound->updateChildTransform(c.childIndex, product(owner.fromCenter, inBody), false);
+                if (!owner.reshaped) {
+                    owner.reshaped = true;
+                    reshaped_.push_back(&owner);
+                }
                 placed(*owner.rb);
             } else {
                 takeOutOfWorld(owner);

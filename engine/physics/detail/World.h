@@ -187,6 +187,7 @@ private:
     std::vector<ColliderRecord*> changed_;
     std::vector<ColliderRecord*> refreshing_;
     std::vector<BodyRecord*> movedBodies_;
+    std::vector<BodyRecord*> reshaped_;
     // Bodies whose sleep or velocity bookkeeping may change at the coming step; the rest are
     // asleep with the same velocity as in the two steps before.
     std::vector<BodyRecord*> awake_;
