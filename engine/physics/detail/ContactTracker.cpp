@@ -66,6 +66,7 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
                                it->second.idB, {}, {}, {}});
         it = pairs_.erase(it);
     }
+    collectedForgets_ = forgets_;
 }
 
 void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1) {
@@ -126,6 +127,8 @@ ContactTracker::Pair& ContactTracker::begin(PointPair& p) {
         const Pair& old = *p.pair;
         if (old.trigger && old.announced)
             events_.push_back({EventKind::TriggerExit, p.key, old.a, old.b, old.idA, old.idB, {}, {}, {}});
+        // An event of the old pair finds whatever pair has its key by then.
+        if (old.eventStep == step_) events_[old.event].pair = nullptr;
         pairs_.erase(p.key);
     }
     Pair& pair = pairs_.try_emplace(p.key).first->second;
@@ -153,9 +156,12 @@ void ContactTracker::addContact(Event& hit, const PointPair& p, const btManifold
 void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
     pair.eventStep = step_;
     pair.event = events_.size();
+    // Only a collision tells the speed of the impact.
+    const bool hit = kind == EventKind::CollisionEnter;
     events_.push_back({kind, p.key, p.a->collider, p.b->collider, p.idA, p.idB,
-                       velocityOf(*p.b) - velocityOf(*p.a), velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a),
-                       {}});
+                       hit ? velocityOf(*p.b) - velocityOf(*p.a) : common::Vec3{},
+                       hit ? velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a) : common::Vec3{}, {}, false,
+                       false, &pair});
 }
 
 void ContactTracker::dispatch() {
@@ -195,6 +201,11 @@ void ContactTracker::clear() {
     exits_.clear();
 }
 
+ContactTracker::Pair* ContactTracker::pairOf(const Event& e) {
+    if (e.pair && forgets_ == collectedForgets_) return e.pair;
+    return findPair(e.key);
+}
+
 void ContactTracker::run(Event& e, bool aGone, bool bGone) {
     if (e.kind == EventKind::TriggerExit) {
         // The side that went away is not told; the other is, with the gone collider, whose
@@ -204,8 +215,7 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
         return;
     }
     if (!isLive(e.a, e.idA) || !isLive(e.b, e.idB)) return;
-    auto found = pairs_.find(e.key);
-    Pair* pair = found != pairs_.end() ? &found->second : nullptr;
+    Pair* pair = pairOf(e);
     if (pair) pair->announced = true;
     if (e.kind == EventKind::TriggerStay) {
         tellStay(e, pair);
