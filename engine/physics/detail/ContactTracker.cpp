@@ -53,7 +53,14 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
             // The points of one manifold mostly share their child shapes, hence their pair.
             if (!last.seen || last.index0 != pt.m_index0 || last.index1 != pt.m_index1)
                 lookUp(last, m, pt.m_index0, pt.m_index1);
-            if (last.wanted && !last.done) note(last, pt);
+            if (last.wanted && !last.done) {
+                note(last, pt);
+                if (!last.done) continue;
+            }
+            // Only a compound's child index names one of its colliders: between single shapes
+            // every point has the same pair, and once it is settled the rest add nothing.
+            if (!m.getBody0()->getCollisionShape()->isCompound() && !m.getBody1()->getCollisionShape()->isCompound())
+                break;
         }
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -161,7 +168,7 @@ void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
     events_.push_back({kind, p.key, p.a->collider, p.b->collider, p.idA, p.idB,
                        hit ? velocityOf(*p.b) - velocityOf(*p.a) : common::Vec3{},
                        hit ? velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a) : common::Vec3{}, {}, false,
-                       false, &pair});
+                       false, &pair, p.a, p.b});
 }
 
 void ContactTracker::dispatch() {
@@ -252,14 +259,16 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
 
 void ContactTracker::tellStay(Event& e, Pair* pair) {
     const std::uint64_t forgets = forgets_;
-    if (!pair || heardStaying(pair->stayA, *e.a)) tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
+    auto record = [&](const ColliderRecord* r) { return forgets_ == collectedForgets_ ? r : nullptr; };
+    if (!pair || heardStaying(pair->stayA, *e.a, record(e.recordA))) tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
     if (forgets_ != forgets) pair = nullptr;
-    if (!pair || heardStaying(pair->stayB, *e.b)) tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
+    if (!pair || heardStaying(pair->stayB, *e.b, record(e.recordB))) tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
 }
 
-bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side) {
+bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record) {
     const std::uint64_t version = side.node().scene().triggerListenersVersion() + 1;
-    const RigidBody* body = side.attachedBody();
+    // The record, while it is known to be the side's, names its body without a call.
+    const RigidBody* body = record ? (record->owner ? record->owner->body : nullptr) : side.attachedBody();
     const Node* bodyNode = body ? &body->node() : nullptr;
     if (listeners.version != version || listeners.bodyNode != bodyNode) {
         listeners.version = version;

@@ -85,8 +85,11 @@ private:
         std::vector<ContactPoint> contacts; // as seen from a
         bool aGone = false;                 // exits of colliders that left the world
         bool bGone = false;
-        // The pair as collect left it: good while no pair was forgotten since (pairOf).
+        // The pair and the sides' records as collect left them: good while no pair was
+        // forgotten since (a collider leaving the world ends its pairs).
         Pair* pair = nullptr;
+        const ColliderRecord* recordA = nullptr;
+        const ColliderRecord* recordB = nullptr;
     };
 
     void lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1);
@@ -98,7 +101,7 @@ private:
     Pair* pairOf(const Event& e);
     void run(Event& e, bool aGone, bool bGone);
     void tellStay(Event& e, Pair* pair);
-    static bool heardStaying(StayListeners& listeners, Collider& side);
+    static bool heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record);
     static bool hasStayHook(const Node& node);
     static bool heardBy(const Component& c, EventKind kind);
     static void tell(Collider& self, Collider& other, EventKind kind, const Collision* collision);
