@@ -149,6 +149,7 @@ void World::removeBody(BodyRecord* rec) {
     // The colliders fall to a body further up, or become static.
     for (ColliderRecord* c : owned) assignOwner(*c);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == rec; }));
+    dynamicBodiesStale_ = true;
     rebuildDirty();
 }
 
@@ -398,7 +399,7 @@ void World::rebuildBody(BodyRecord& b) {
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
-    if (kinematic != wasKinematic) drivenJointsStale_ = true;
+    if (kinematic != wasKinematic) drivenJointsStale_ = dynamicBodiesStale_ = true;
 
     // The parts, with their shapes as this kind of body needs them (a mesh is a hull on a
     // dynamic body).
