@@ -655,7 +655,9 @@ void World::refreshStructure() {
     }
     for (BodyRecord* b : reshaped_) {
         b->reshaped = false;
-        if (b->compound) b->compound->recalculateLocalAabb();
+        // One taken out of the world meanwhile is rebuilt, and its compound may point at a
+        // part's shape already replaced.
+        if (b->inWorld && b->compound) b->compound->recalculateLocalAabb();
     }
     reshaped_.clear();
     if (bodyLayersStale_) {
