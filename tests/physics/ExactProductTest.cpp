@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,11 +18,17 @@ using engine::detail::exactIdentity;
 using engine::detail::product;
 using engine::detail::timesIdentity;
 
+std::uint32_t bitsOf(btScalar v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
 std::vector<std::uint32_t> bitsOf(const btTransform& t) {
     std::vector<std::uint32_t> out;
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) out.push_back(std::bit_cast<std::uint32_t>(t.getBasis()[i][j]));
-        out.push_back(std::bit_cast<std::uint32_t>(t.getOrigin()[i]));
+        for (int j = 0; j < 3; ++j) out.push_back(bitsOf(t.getBasis()[i][j]));
+        out.push_back(bitsOf(t.getOrigin()[i]));
     }
     return out;
 }

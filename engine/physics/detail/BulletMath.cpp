@@ -6,9 +6,9 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine::detail {
 
@@ -20,7 +20,12 @@ float bulletDamping(float drag) {
 }
 
 bool exactIdentity(const btTransform& t) {
-    auto bits = [](btScalar v) { return std::bit_cast<std::uint32_t>(v); };
+    // Through memcpy: the browser build's C++ library has no std::bit_cast yet.
+    auto bits = [](btScalar v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
     const std::uint32_t one = bits(1.0f);
     const btMatrix3x3& m = t.getBasis();
     for (int i = 0; i < 3; ++i) {
