@@ -198,6 +198,7 @@ void World::removeBody(BodyRecord* rec) {
     // The colliders fall to a body further up, or become static.
     for (ColliderRecord* c : owned) assignOwner(*c);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == rec; }));
+    dynamicBodiesStale_ = true;
     rebuildDirty();
 }
 
@@ -367,6 +368,7 @@ bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
     c.key = key;
     c.built = buildShape(*c.collider, key);
+    c.plainOffset = exactIdentity(c.built.offset);
     c.placedAt.reset();
     note(c);
     if (c.built.shape) {
@@ -451,7 +453,7 @@ void World::rebuildBody(BodyRecord& b) {
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
-    if (kinematic != wasKinematic) drivenJointsStale_ = true;
+    if (kinematic != wasKinematic) drivenJointsStale_ = dynamicBodiesStale_ = true;
 
     // The parts, with their shapes as this kind of body needs them (a mesh is a hull on a
     // dynamic body).
@@ -705,6 +707,13 @@ void World::refreshStructure() {
         }
         refreshCollider(*c);
     }
+    for (BodyRecord* b : reshaped_) {
+        b->reshaped = false;
+        // One taken out of the world meanwhile is rebuilt, and its compound may point at a
+        // part's shape already replaced.
+        if (b->inWorld && b->compound) b->compound->recalculateLocalAabb();
+    }
+    reshaped_.clear();
     if (bodyLayersStale_) {
         bodyLayersStale_ = false;
         for (auto& b : bodies_) {
@@ -762,11 +771,17 @@ void World::refreshCollider(ColliderRecord& c) {
             owner.toNode = worldTransform(bodyNode).inverse();
             owner.toNodeAt = bodyNode.worldVersion();
         }
-        const btTransform inBody = owner.toNode * worldTransform(node) * c.built.offset;
+        const btTransform inNode = product(owner.toNode, worldTransform(node));
+        const btTransform inBody = c.plainOffset ? timesIdentity(inNode) : product(inNode, c.built.offset);
         if (!samePose(inBody, c.inBody)) {
             c.inBody = inBody;
             if (owner.compound && c.childIndex >= 0) {
-                owner.compound->updateChildTransform(c.childIndex, owner.fromCenter * inBody);
+                // The compound's bounds once for all of its parts that moved.
+                owner.compound->updateChildTransform(c.childIndex, product(owner.fromCenter, inBody), false);
+                if (!owner.reshaped) {
+                    owner.reshaped = true;
+                    reshaped_.push_back(&owner);
+                }
                 placed(*owner.rb);
             } else {
                 takeOutOfWorld(owner);
