@@ -166,7 +166,7 @@ struct CopyState {
     EntryCache entries;
 };
 
-Node* copyNodes(const Node& src, Scene& target, Node* parent, CopyState& state) {
+Node* copyNode(const Node& src, Scene& target, Node* parent, CopyState& state) {
     Node* n = target.createNode(src.name(), parent);
     n->setTag(src.tag());
     n->setLayer(src.layer());
@@ -175,26 +175,40 @@ Node* copyNodes(const Node& src, Scene& target, Node* parent, CopyState& state) 
     n->setLocalRotation(src.localRotation());
     n->setLocalScale(src.localScale());
     state.remap.add(src.id(), n->id());
-    for (const auto& c : src.components()) {
-        if (c->isDestroyed()) continue;
-        const Component& original = *c;
-        const auto* entry = state.entries.find(typeid(original));
-        if (!entry) continue;
-        Component* copy = n->addComponentOf(*entry);
-        copy->setEnabled(c->enabled());
-        state.remap.add(c->id(), copy->id());
-        state.pairs.push_back({c.get(), copy});
-    }
+    return n;
+}
+
+void copyComponent(const Component& c, Node& n, CopyState& state) {
+    if (c.isDestroyed()) return;
+    const auto* entry = state.entries.find(typeid(c));
+    if (!entry) return;
+    Component* copy = n.addComponentOf(*entry);
+    copy->setEnabled(c.enabled());
+    state.remap.add(c.id(), copy->id());
+    state.pairs.push_back({const_cast<Component*>(&c), copy});
+}
+
+Node* copyNodes(const Node& src, Scene& target, Node* parent, CopyState& state) {
+    Node* n = copyNode(src, target, parent, state);
+    for (const auto& c : src.components()) copyComponent(*c, *n, state);
     for (const Node* child : src.children())
         if (!child->isDestroyed()) copyNodes(*child, target, n, state);
     return n;
 }
 
-} // namespace
+struct NodePair {
+    const Node* from;
+    Node* to;
+};
 
-Node* cloneTree(const Node& source, Scene& target) {
-    CopyState state;
-    Node* root = copyNodes(source, target, nullptr, state);
+void copyNodesOnly(const Node& src, Scene& target, Node* parent, CopyState& state, std::vector<NodePair>& nodes) {
+    Node* n = copyNode(src, target, parent, state);
+    nodes.push_back({&src, n});
+    for (const Node* child : src.children())
+        if (!child->isDestroyed()) copyNodesOnly(*child, target, n, state, nodes);
+}
+
+void copyFields(CopyState& state) {
     state.remap.seal();
     Collector collect; // one list of fields, grown once, for every component
     for (const Pair& p : state.pairs) {
@@ -203,7 +217,31 @@ Node* cloneTree(const Node& source, Scene& target) {
         Copier copy(collect, state.remap);
         p.to->fields(copy);
     }
+}
+
+} // namespace
+
+Node* cloneTree(const Node& source, Scene& target) {
+    CopyState state;
+    Node* root = copyNodes(source, target, nullptr, state);
+    copyFields(state);
     return root;
+}
+
+void cloneScene(const Scene& source, Scene& target) {
+    CopyState state;
+    std::vector<NodePair> nodes;
+    for (const Node* root : source.roots())
+        if (!root->isDestroyed()) copyNodesOnly(*root, target, nullptr, state, nodes);
+    std::sort(nodes.begin(), nodes.end(), [](const NodePair& a, const NodePair& b) { return a.from < b.from; });
+    // Components join in the order they joined the source: their hooks, and the physics
+    // world's objects, go in that order.
+    for (const Component* c : source.components()) {
+        auto it = std::lower_bound(nodes.begin(), nodes.end(), &c->node(),
+                                   [](const NodePair& p, const Node* n) { return p.from < n; });
+        if (it != nodes.end() && it->from == &c->node()) copyComponent(*c, *it->to, state);
+    }
+    copyFields(state);
 }
 
 } // namespace engine
