@@ -137,7 +137,11 @@ void Animator::onPhysicsStep() {
     const bool blended = blend >= 1.0f;
     Turns turns;
     clipTurns(clipWave(), turns);
-    for (Bone& b : bones_) {
+    // Children before their parents (bones_ is in BoneName order, parents first): a bone
+    // written under a parent already written would find its world pose stale and tell the
+    // physics of its own write again.
+    for (auto it = bones_.rbegin(); it != bones_.rend(); ++it) {
+        Bone& b = *it;
         Node* n = b.node.get();
         if (!n) continue;
         const Vec3 turn = turns[b.name];
