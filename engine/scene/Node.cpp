@@ -14,6 +14,39 @@ using common::Vec3;
 namespace {
 float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vec3 divide(Vec3 a, Vec3 b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safeDiv(a.z, b.z)}; }
+
+// A world pose is composed for every node that moved or sits under one, each step: four floats
+// at a time, with the operations of Quat's and Vec3's own forms in the same order, lane by lane,
+// so to the same bits (a NaN may come out with another sign).
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes lanesOf(Quat q) { return Lanes{q.x, q.y, q.z, q.w}; }
+Lanes lanesOf(Vec3 v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+Lanes splat(float f) { return Lanes{f, f, f, f}; }
+template <int A, int B, int C, int D>
+Lanes shuffled(Lanes v) {
+    return __builtin_shufflevector(v, v, A, B, C, D);
+}
+
+// Quat::operator*: each part a sum of four products, some of them taken away.
+Quat product(Quat a, Quat b) {
+    const Lanes o = lanesOf(b);
+    const Lanes r = splat(a.w) * o + splat(a.x) * (shuffled<3, 2, 1, 0>(o) * Lanes{1.0f, -1.0f, 1.0f, -1.0f}) +
+                    splat(a.y) * (shuffled<2, 3, 0, 1>(o) * Lanes{1.0f, 1.0f, -1.0f, -1.0f}) +
+                    splat(a.z) * (shuffled<1, 0, 3, 2>(o) * Lanes{-1.0f, 1.0f, 1.0f, -1.0f});
+    return {r[0], r[1], r[2], r[3]};
+}
+
+Lanes cross(Lanes a, Lanes b) {
+    return shuffled<1, 2, 0, 3>(a) * shuffled<2, 0, 1, 3>(b) - shuffled<2, 0, 1, 3>(a) * shuffled<1, 2, 0, 3>(b);
+}
+
+// Quat::operator*(Vec3): v + 2w (q x v) + 2 q x (q x v).
+Lanes rotated(Quat q, Lanes v) {
+    const Lanes axis = lanesOf(q);
+    const Lanes t = cross(axis, v) * 2.0f;
+    return v + t * q.w + cross(axis, t);
+}
 } // namespace
 
 Node::Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
@@ -85,9 +118,12 @@ void Node::invalidateWorld() {
 void Node::composeWorld() const {
     if (const Node* p = parent_) {
         const WorldPose& pw = p->world_;
-        world_.position = pw.position + pw.rotation * Vec3::scale(pw.scale, localPosition_);
-        world_.rotation = pw.rotation * localRotation_;
-        world_.scale = Vec3::scale(pw.scale, localScale_);
+        const Lanes parentScale = lanesOf(pw.scale);
+        const Lanes position = lanesOf(pw.position) + rotated(pw.rotation, parentScale * lanesOf(localPosition_));
+        const Lanes scale = parentScale * lanesOf(localScale_);
+        world_.position = {position[0], position[1], position[2]};
+        world_.rotation = product(pw.rotation, localRotation_);
+        world_.scale = {scale[0], scale[1], scale[2]};
     } else {
         world_ = {localPosition_, localRotation_, localScale_};
     }
