@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -20,8 +21,23 @@ Vec3 divide(Vec3 a, Vec3 b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safe
 // so to the same bits (a NaN may come out with another sign).
 using Lanes = float __attribute__((vector_size(16)));
 
-Lanes lanesOf(Quat q) { return Lanes{q.x, q.y, q.z, q.w}; }
-Lanes lanesOf(Vec3 v) { return Lanes{v.x, v.y, v.z, 0.0f}; }
+// Copied as blocks: four or three loads and stores instead of a float at a time.
+Lanes lanesOf(const Quat& q) {
+    Lanes l;
+    std::memcpy(&l, &q, sizeof q);
+    return l;
+}
+Lanes lanesOf(const Vec3& v) {
+    Lanes l{};
+    std::memcpy(&l, &v, sizeof v);
+    return l;
+}
+template <class T>
+T from(Lanes l) {
+    T t;
+    std::memcpy(static_cast<void*>(&t), &l, sizeof t);
+    return t;
+}
 Lanes splat(float f) { return Lanes{f, f, f, f}; }
 template <int A, int B, int C, int D>
 Lanes shuffled(Lanes v) {
@@ -34,7 +50,7 @@ Quat product(Quat a, Quat b) {
     const Lanes r = splat(a.w) * o + splat(a.x) * (shuffled<3, 2, 1, 0>(o) * Lanes{1.0f, -1.0f, 1.0f, -1.0f}) +
                     splat(a.y) * (shuffled<2, 3, 0, 1>(o) * Lanes{1.0f, 1.0f, -1.0f, -1.0f}) +
                     splat(a.z) * (shuffled<1, 0, 3, 2>(o) * Lanes{-1.0f, 1.0f, 1.0f, -1.0f});
-    return {r[0], r[1], r[2], r[3]};
+    return from<Quat>(r);
 }
 
 Lanes cross(Lanes a, Lanes b) {
@@ -121,9 +137,9 @@ void Node::composeWorld() const {
         const Lanes parentScale = lanesOf(pw.scale);
         const Lanes position = lanesOf(pw.position) + rotated(pw.rotation, parentScale * lanesOf(localPosition_));
         const Lanes scale = parentScale * lanesOf(localScale_);
-        world_.position = {position[0], position[1], position[2]};
+        world_.position = from<Vec3>(position);
         world_.rotation = product(pw.rotation, localRotation_);
-        world_.scale = {scale[0], scale[1], scale[2]};
+        world_.scale = from<Vec3>(scale);
     } else {
         world_ = {localPosition_, localRotation_, localScale_};
     }
