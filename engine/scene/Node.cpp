@@ -1,60 +1,41 @@
 #include "engine/scene/Node.h"
 
+#include "common/MathLanes.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace engine {
 
+using common::Lanes;
+using common::lanesAs;
+using common::lanesOf;
+using common::pick;
 using common::Quat;
+using common::splat;
 using common::Vec3;
 
 namespace {
 float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vec3 divide(Vec3 a, Vec3 b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safeDiv(a.z, b.z)}; }
 
-// A world pose is composed for every node that moved or sits under one, each step: four floats
-// at a time, with the operations of Quat's and Vec3's own forms in the same order, lane by lane,
-// so to the same bits (a NaN may come out with another sign).
-using Lanes = float __attribute__((vector_size(16)));
-
-// Copied as blocks: four or three loads and stores instead of a float at a time.
-Lanes lanesOf(const Quat& q) {
-    Lanes l;
-    std::memcpy(&l, &q, sizeof q);
-    return l;
-}
-Lanes lanesOf(const Vec3& v) {
-    Lanes l{};
-    std::memcpy(&l, &v, sizeof v);
-    return l;
-}
-template <class T>
-T from(Lanes l) {
-    T t;
-    std::memcpy(static_cast<void*>(&t), &l, sizeof t);
-    return t;
-}
-Lanes splat(float f) { return Lanes{f, f, f, f}; }
-template <int A, int B, int C, int D>
-Lanes shuffled(Lanes v) {
-    return __builtin_shufflevector(v, v, A, B, C, D);
-}
+// A world pose is composed for every node that moved or sits under one, each step: in lanes,
+// with the operations of Quat's and Vec3's own forms in the same order, so to the same bits (a
+// NaN may come out with another sign).
 
 // Quat::operator*: each part a sum of four products, some of them taken away.
 Quat product(Quat a, Quat b) {
     const Lanes o = lanesOf(b);
-    const Lanes r = splat(a.w) * o + splat(a.x) * (shuffled<3, 2, 1, 0>(o) * Lanes{1.0f, -1.0f, 1.0f, -1.0f}) +
-                    splat(a.y) * (shuffled<2, 3, 0, 1>(o) * Lanes{1.0f, 1.0f, -1.0f, -1.0f}) +
-                    splat(a.z) * (shuffled<1, 0, 3, 2>(o) * Lanes{-1.0f, 1.0f, 1.0f, -1.0f});
-    return from<Quat>(r);
+    const Lanes r = splat(a.w) * o + splat(a.x) * (pick<3, 2, 1, 0>(o) * Lanes{1.0f, -1.0f, 1.0f, -1.0f}) +
+                    splat(a.y) * (pick<2, 3, 0, 1>(o) * Lanes{1.0f, 1.0f, -1.0f, -1.0f}) +
+                    splat(a.z) * (pick<1, 0, 3, 2>(o) * Lanes{-1.0f, 1.0f, 1.0f, -1.0f});
+    return lanesAs<Quat>(r);
 }
 
 Lanes cross(Lanes a, Lanes b) {
-    return shuffled<1, 2, 0, 3>(a) * shuffled<2, 0, 1, 3>(b) - shuffled<2, 0, 1, 3>(a) * shuffled<1, 2, 0, 3>(b);
+    return pick<1, 2, 0, 3>(a) * pick<2, 0, 1, 3>(b) - pick<2, 0, 1, 3>(a) * pick<1, 2, 0, 3>(b);
 }
 
 // Quat::operator*(Vec3): v + 2w (q x v) + 2 q x (q x v).
@@ -137,9 +118,9 @@ void Node::composeWorld() const {
         const Lanes parentScale = lanesOf(pw.scale);
         const Lanes position = lanesOf(pw.position) + rotated(pw.rotation, parentScale * lanesOf(localPosition_));
         const Lanes scale = parentScale * lanesOf(localScale_);
-        world_.position = from<Vec3>(position);
+        world_.position = lanesAs<Vec3>(position);
         world_.rotation = product(pw.rotation, localRotation_);
-        world_.scale = from<Vec3>(scale);
+        world_.scale = lanesAs<Vec3>(scale);
     } else {
         world_ = {localPosition_, localRotation_, localScale_};
     }
