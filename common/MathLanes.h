@@ -3,6 +3,7 @@
 #include "common/Quat.h"
 #include "common/Vec3.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace common {
@@ -39,6 +40,25 @@ Lanes pick(Lanes a, Lanes b) {
 template <int A, int B, int C, int D>
 Lanes pick(Lanes v) {
     return __builtin_shufflevector(v, v, A, B, C, D);
+}
+
+// Quat::operator* in lanes: each part a sum of four products, some of them taken away, in the
+// scalar form's order (a NaN may come out with another sign).
+inline Quat productInLanes(Quat a, Quat b) {
+    const Lanes o = lanesOf(b);
+    const Lanes r = splat(a.w) * o + splat(a.x) * (pick<3, 2, 1, 0>(o) * Lanes{1.0f, -1.0f, 1.0f, -1.0f}) +
+                    splat(a.y) * (pick<2, 3, 0, 1>(o) * Lanes{1.0f, 1.0f, -1.0f, -1.0f}) +
+                    splat(a.z) * (pick<1, 0, 3, 2>(o) * Lanes{-1.0f, 1.0f, 1.0f, -1.0f});
+    return lanesAs<Quat>(r);
+}
+
+// Quat::normalized with the four divisions in one.
+inline Quat normalizedInLanes(Quat q) {
+    const Lanes l = lanesOf(q);
+    const Lanes squares = l * l;
+    const float len = std::sqrt(squares[0] + squares[1] + squares[2] + squares[3]);
+    if (len < 1e-20f) return Quat::identity();
+    return lanesAs<Quat>(l / len);
 }
 
 } // namespace common

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "common/MathLanes.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -159,7 +160,7 @@ void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
     if (!b.targetKnown || !sameBits(turn, b.turn)) {
         b.turn = turn;
         const Quat offset = Quat::euler(turn);
-        b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
+        b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : common::productInLanes(b.rest, offset);
         b.targetKnown = true;
     }
     const bool blended = blend >= 1.0f;

@@ -25,15 +25,6 @@ Vec3 divide(Vec3 a, Vec3 b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safe
 // with the operations of Quat's and Vec3's own forms in the same order, so to the same bits (a
 // NaN may come out with another sign).
 
-// Quat::operator*: each part a sum of four products, some of them taken away.
-Quat product(Quat a, Quat b) {
-    const Lanes o = lanesOf(b);
-    const Lanes r = splat(a.w) * o + splat(a.x) * (pick<3, 2, 1, 0>(o) * Lanes{1.0f, -1.0f, 1.0f, -1.0f}) +
-                    splat(a.y) * (pick<2, 3, 0, 1>(o) * Lanes{1.0f, 1.0f, -1.0f, -1.0f}) +
-                    splat(a.z) * (pick<1, 0, 3, 2>(o) * Lanes{-1.0f, 1.0f, 1.0f, -1.0f});
-    return lanesAs<Quat>(r);
-}
-
 Lanes cross(Lanes a, Lanes b) {
     return pick<1, 2, 0, 3>(a) * pick<2, 0, 1, 3>(b) - pick<2, 0, 1, 3>(a) * pick<1, 2, 0, 3>(b);
 }
@@ -82,7 +73,7 @@ void Node::setLocalPosition(Vec3 p) {
 }
 
 void Node::setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
+    localRotation_ = common::normalizedInLanes(q);
     touchTransform();
 }
 
@@ -94,7 +85,7 @@ void Node::setLocalScale(Vec3 s) {
 
 void Node::setLocalPose(Vec3 p, Quat q) {
     localPosition_ = p;
-    localRotation_ = q.normalized();
+    localRotation_ = common::normalizedInLanes(q);
     touchTransform();
 }
 
@@ -119,7 +110,7 @@ void Node::composeWorld() const {
         const Lanes position = lanesOf(pw.position) + rotated(pw.rotation, parentScale * lanesOf(localPosition_));
         const Lanes scale = parentScale * lanesOf(localScale_);
         world_.position = lanesAs<Vec3>(position);
-        world_.rotation = product(pw.rotation, localRotation_);
+        world_.rotation = common::productInLanes(pw.rotation, localRotation_);
         world_.scale = lanesAs<Vec3>(scale);
     } else {
         world_ = {localPosition_, localRotation_, localScale_};
