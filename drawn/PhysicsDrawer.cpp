@@ -36,9 +36,11 @@ void PhysicsDrawer::LineStart(engine::Ref<penloom::MeshMaker> m, engine::Ref<eng
 void PhysicsDrawer::MakePhysical() {
     for (const engine::Ref<engine::Node>& shape : allPhysicsMeshes) {
         if (!shape) continue;
+        // The body is kinematic before the collider joins it, so that the mesh is built once
+        // as the shape it keeps, not first as a static shape and then as a dynamic body's hull.
+        shape->addComponent<engine::RigidBody>()->setKinematic(true);
         auto* collider = shape->addComponent<engine::MeshCollider>();
         collider->setMaterial(pm);
-        shape->addComponent<engine::RigidBody>()->setKinematic(true);
     }
     allPhysicsMeshes.clear();
 }

@@ -113,7 +113,10 @@ bool FloatingJoystick::onUpdateMesh(VertexList& built) {
     if (v[1].position != rimPoint(local(base_), radius, 0) || v[0].color != baseColor.toBytes() ||
         v[kHandleFirst].color != handleColor.toBytes())
         return false;
-    moveDisc(built, kHandleFirst, local(handlePosition()), radius * kHandleShare);
+    // A finger held still leaves the handle where it is drawn (its radius goes with the
+    // base's, checked above): most frames of a steer are such.
+    const common::Vec3 handle = local(handlePosition());
+    if (v[kHandleFirst].position != handle) moveDisc(built, kHandleFirst, handle, radius * kHandleShare);
     return true;
 }
 

@@ -261,8 +261,10 @@ void UISystem::routePointer() {
         deliver(under, [](Component& c, const PointerEvent& ev) { c.onPointerDown(ev); }, e);
     }
     if (input.pressed() || input.held())
-        deliver(pressed_.get(), [](Component& c, const PointerEvent& ev) {
-            if (pointerTraitsOf(c).drags) dynamic_cast<PointerDragHandler&>(c).onPointerDrag(ev);
+        deliver(pressed_.get(), [this](Component& c, const PointerEvent& ev) {
+            if (!pointerTraitsOf(c).drags) return;
+            if (dragger_.component != c.id()) dragger_ = {c.id(), &dynamic_cast<PointerDragHandler&>(c)};
+            dragger_.handler->onPointerDrag(ev);
         }, e);
     if (input.released()) {
         Node* pressTarget = pressed_.get();

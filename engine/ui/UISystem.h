@@ -131,6 +131,13 @@ private:
     };
     PointerLook look_;
     std::vector<Component*> receivers_;
+    // The component that last took a drag, as the handler it is: the cast across to the
+    // handler costs more than the hook, and a held press drags the same one every frame.
+    struct Dragger {
+        ObjectId component;
+        PointerDragHandler* handler = nullptr;
+    };
+    Dragger dragger_;
     Ref<Node> pressed_;
     Ref<Node> hovered_;
     bool pointerKnown_ = false;

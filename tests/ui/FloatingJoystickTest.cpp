@@ -84,6 +84,36 @@ TEST_F(FloatingJoystickTest, SwitchedOffMidDragItStopsSteering) {
     EXPECT_FALSE(fj->isShown());
 }
 
+// Each press drags the joystick it landed on, however many were dragged before it.
+TEST(FloatingJoysticks, EachPressSteersTheJoystickUnderIt) {
+    engine::Runtime run;
+    testing_support::loadScene(run, R"({"nodes": [
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Left", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeOffset": [0, 0]},
+          {"type": "FloatingJoystick"}]},
+        {"name": "Right", "components": [
+          {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeOffset": [0, 0]},
+          {"type": "FloatingJoystick"}]}]}
+    ]})");
+    auto* left = run.scene()->find("Left")->getComponent<engine::FloatingJoystick>();
+    auto* right = run.scene()->find("Right")->getComponent<engine::FloatingJoystick>();
+    testing_support::frame(run);
+    auto steer = [&](Vec2 from, float dx) {
+        testing_support::frameWith(run, [&](engine::Input& in) { in.pointerDown(from); });
+        testing_support::frameWith(run, [&](engine::Input& in) { in.pointerMove({from.x + dx, from.y}); });
+    };
+    steer({270, 400}, 75);
+    EXPECT_FLOAT_EQ(left->horizontal(), 0.5f);
+    testing_support::frameWith(run, [](engine::Input& in) { in.pointerUp(); });
+    steer({810, 400}, -150);
+    EXPECT_FLOAT_EQ(right->horizontal(), -1.0f);
+    EXPECT_EQ(left->horizontal(), 0.0f);
+    testing_support::frameWith(run, [](engine::Input& in) { in.pointerUp(); });
+    steer({270, 400}, -75);
+    EXPECT_FLOAT_EQ(left->horizontal(), -0.5f);
+}
+
 // Held, the joystick moves its handle's vertices rather than building them anew: what it
 // draws must still be what a fresh build of the same state gives, whatever changed between.
 TEST_F(FloatingJoystickTest, DrawsWhatAFreshBuildDrawsWhileTheFingerMoves) {

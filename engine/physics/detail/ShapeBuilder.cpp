@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace engine::detail {
 
@@ -24,6 +26,27 @@ std::unique_ptr<btCollisionShape> capsule(float radius, float height, int axis) 
     if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
     return std::make_unique<btCapsuleShape>(radius, straight);
 }
+
+// Triangles, three corners each (x, y, z), numbered in order, in arrays of their own that
+// the shape reads where they are.
+class OwnTriangles final : public btTriangleIndexVertexArray {
+public:
+    explicit OwnTriangles(std::vector<float> corners) : corners_(std::move(corners)), numbers_(corners_.size() / 3) {
+        std::iota(numbers_.begin(), numbers_.end(), 0);
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(numbers_.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(numbers_.data());
+        part.m_triangleIndexStride = 3 * sizeof(int);
+        part.m_numVertices = static_cast<int>(numbers_.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(corners_.data());
+        part.m_vertexStride = 3 * sizeof(float);
+        addIndexedMesh(part, PHY_INTEGER);
+    }
+
+private:
+    std::vector<float> corners_;
+    std::vector<int> numbers_;
+};
 
 bool usableTriangle(const std::vector<common::Vec3>& v, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     const std::size_t n = v.size();
@@ -72,16 +95,22 @@ void buildMesh(const Mesh& mesh, const ShapeKey& key, BuiltShape& out) {
     }
 
     // Each triangle keeps corners of its own: Bullet's search for a corner met before costs a
-    // pass over all of them per corner, and the triangles it gives back are the same.
-    auto tris = std::make_unique<btTriangleMesh>(true, false);
+    // pass over all of them per corner, and the triangles it gives back are the same. The
+    // arrays are sized once rather than grown a corner at a time.
+    std::vector<float> corners;
+    corners.reserve(3 * idx.size());
     for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
         if (!usableTriangle(verts, idx[t], idx[t + 1], idx[t + 2])) continue;
-        tris->addTriangle(scaled(idx[t]), scaled(idx[t + 1]), scaled(idx[t + 2]), false);
+        for (std::size_t k = t; k < t + 3; ++k) {
+            const btVector3 corner = scaled(idx[k]);
+            corners.insert(corners.end(), {corner.x(), corner.y(), corner.z()});
+        }
     }
-    if (tris->getNumTriangles() == 0) {
+    if (corners.empty()) {
         out.problem = "the mesh has no triangles";
         return;
     }
+    auto tris = std::make_unique<OwnTriangles>(std::move(corners));
     out.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
     out.triangles = std::move(tris);
 }

@@ -17,7 +17,7 @@
 #include <string>
 
 class btCollisionShape;
-class btTriangleMesh;
+class btStridingMeshInterface;
 
 namespace engine::detail {
 
@@ -45,7 +45,7 @@ ShapeKey shapeKeyOf(const Collider& collider, int kind, common::Vec3 worldScale,
 
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;   // null: the collider has no usable shape
-    std::unique_ptr<btTriangleMesh> triangles; // kept alive for a triangle-mesh shape
+    std::unique_ptr<btStridingMeshInterface> triangles; // kept alive for a triangle-mesh shape
     btTransform offset = btTransform::getIdentity(); // `center`, scaled, in the node's frame
     std::string problem;                       // why there is no shape
     BuiltShape();
