@@ -151,7 +151,8 @@ void Animator::onPhysicsStep() {
     }
 }
 
-void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
+// Inline into the step's loop: it runs for every bone that moves, every step.
+inline void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
     b.held = false;
     if (drivenByPhysics(b, n)) return;
     // Compared bit for bit: the same angles give the same pose to the last bit.

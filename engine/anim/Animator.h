@@ -77,7 +77,7 @@ private:
     // Every bone's turn in the current clip at this step, by BoneName.
     using Turns = std::array<common::Vec3, kBoneCount>;
     void clipTurns(float wave, Turns& turns) const;
-    void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
+    inline void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
     static bool drivenByPhysics(Bone& bone, const Node& node);
     static RigidBody* findBody(Bone& bone, const Node& node);
 
