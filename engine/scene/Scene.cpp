@@ -10,6 +10,7 @@ namespace engine {
 Scene::Scene(std::string name, Runtime* runtime) : name_(std::move(name)), runtime_(runtime) {}
 
 Scene::~Scene() {
+    closing_ = true;
     // Engine components drop their library objects while the systems still exist.
     for (Component* c : components_) {
         if (c->live_) {

@@ -27,6 +27,9 @@ public:
     const std::string& name() const { return name_; }
     // Live once goLive() has run: components then get onEnable and hooks.
     bool isLive() const { return live_; }
+    // True while the scene is being torn down: every component leaves, one after the other,
+    // so what one leaves behind need not be kept in order for those that stay.
+    bool isClosing() const { return closing_; }
     // False until the scene's first frame has run. Its labels, layout and shadows are made
     // in that frame, so a scene put in place at the end of a frame is not worth drawing yet.
     bool hasRunAFrame() const { return hasRunAFrame_; }
@@ -127,6 +130,7 @@ private:
     std::string name_;
     Runtime* runtime_;
     bool live_ = false;
+    bool closing_ = false;
     bool hasRunAFrame_ = false;
     int suspendLive_ = 0; // while copying, new components wait for their fields
     std::vector<std::unique_ptr<Node>> nodes_;

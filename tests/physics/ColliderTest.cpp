@@ -167,6 +167,40 @@ TEST_F(PhysicsTest, MeshColliderCollidesWithTrianglesAndFollowsItsMesh) {
     engine::Log::instance().setQuiet(false);
 }
 
+// A drawn shape is made as a static mesh, joins a dynamic body (as its hull) and then a
+// kinematic one: it is back on triangles, those of its mesh as it is by then.
+TEST_F(PhysicsTest, AMeshColliderBackOnTrianglesIsItsMeshAsItIsNow) {
+    auto mesh = std::make_shared<engine::Mesh>("valley");
+    // A valley along z, its floor at `floor` (x = 0), its rims one higher (x = -2 and 2).
+    auto valley = [&](float floor) {
+        mesh->setVertices({{-2, floor + 1, -2}, {-2, floor + 1, 2}, {0, floor, -2}, {0, floor, 2}, {2, floor + 1, -2},
+                           {2, floor + 1, 2}});
+        mesh->setTriangles({0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});
+    };
+    auto heightBelow = [&](common::Vec3 from) {
+        engine::physics::RayHit hit;
+        return engine::physics::raycast(*scene, from, {0, -1, 0}, hit) ? hit.point.y : -100.0f;
+    };
+    const common::Vec3 overFloor{0, 5, 0.3f};
+    struct Case {
+        const char* what;
+        float floorWhenKinematic; // the mesh is moved up while the body is dynamic
+    };
+    for (const Case& k : {Case{"unchanged", 0.0f}, Case{"edited", 1.0f}}) {
+        freshScene();
+        valley(0);
+        engine::Node* shape = scene->createNode("Shape");
+        shape->addComponent<engine::MeshCollider>()->setMesh(mesh);
+        EXPECT_NEAR(heightBelow(overFloor), 0.0f, 0.05f) << k.what << ": static, on its triangles";
+        auto* rb = shape->addComponent<RigidBody>();
+        rb->setUseGravity(false);
+        EXPECT_NEAR(heightBelow(overFloor), 1.0f, 0.1f) << k.what << ": dynamic, as its hull";
+        if (k.floorWhenKinematic != 0.0f) valley(k.floorWhenKinematic);
+        rb->setKinematic(true);
+        EXPECT_NEAR(heightBelow(overFloor), k.floorWhenKinematic, 0.05f) << k.what << ": kinematic, on its triangles";
+    }
+}
+
 // A hull is made of the points of the usable triangles, each once: a triangle naming a point
 // that is not finite is left out, and what only it names with it.
 TEST_F(PhysicsTest, AConvexMeshColliderIsTheHullOfItsUsableTriangles) {

@@ -148,3 +148,30 @@ TEST_F(PhysicsTest, ALayerWrittenLongAfterTheSceneSettledChangesWhatMeetsAtTheNe
         steps(1);
     }
 }
+
+// Parts of one body on nodes of their own, changed in the same step: one moved within the
+// body beyond its bounds, and the other, later in the world's order, resized too or not. The
+// body's shape and its bounds take every change.
+TEST_F(PhysicsTest, PartsOfABodyChangedInOneStepAllReachItsShapeAndBounds) {
+    for (const bool resize : {false, true}) {
+        SCOPED_TRACE(resize ? "one moved, the other resized" : "one moved");
+        freshScene();
+        ground()->setLayer(1);
+        Node* body = scene->createNode("Body");
+        body->addComponent<RigidBody>()->setKinematic(true);
+        Node* moved = scene->createNode("Moved", body);
+        moved->addComponent<engine::BoxCollider>();
+        Node* other = scene->createNode("Other", body);
+        other->setLocalPosition({-3, 0, 0});
+        other->addComponent<engine::BoxCollider>();
+        steps(kSettleSteps);
+
+        moved->setLocalPosition({3, 0, 0});
+        if (resize) other->getComponent<engine::BoxCollider>()->setSize({1, 1, 6});
+        steps(1);
+        engine::physics::RayHit hit;
+        ASSERT_TRUE(engine::physics::raycast(*scene, {3, 10, 0}, {0, -1, 0}, hit, 20.0f, kLayer0));
+        EXPECT_EQ(hit.node, moved);
+        EXPECT_EQ(engine::physics::raycast(*scene, {-3, 10, 2.5f}, {0, -1, 0}, hit, 20.0f, kLayer0), resize);
+    }
+}

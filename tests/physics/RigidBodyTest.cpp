@@ -234,6 +234,7 @@ TEST_F(PhysicsTest, SwitchedToDynamicAnImpulseInTheSameCallTakesEffect) {
     rb->addForce({0, 0, 10}, PushKind::Impulse);
     steps(1);
     EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-4f);
+    EXPECT_NEAR(n->position().z, 10.0f * engine::Time::kFixedStep, 1e-4f) << "the node follows its body from the first step";
 }
 
 TEST_F(PhysicsTest, NestedDynamicBodiesKeepTheirWorldPoses) {

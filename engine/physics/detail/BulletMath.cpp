@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine::detail {
 
@@ -15,6 +17,23 @@ float bulletDamping(float drag) {
     constexpr float dt = Time::kFixedStep;
     const float keep = 1.0f / (1.0f + drag * dt);
     return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+bool exactIdentity(const btTransform& t) {
+    // Through memcpy: the browser build's C++ library has no std::bit_cast yet.
+    auto bits = [](btScalar v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const std::uint32_t one = bits(1.0f);
+    const btMatrix3x3& m = t.getBasis();
+    for (int i = 0; i < 3; ++i) {
+        if (bits(t.getOrigin()[i]) != 0) return false;
+        for (int j = 0; j < 3; ++j)
+            if (bits(m[i][j]) != (i == j ? one : 0)) return false;
+    }
+    return true;
 }
 
 namespace {

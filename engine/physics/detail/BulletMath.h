@@ -8,6 +8,8 @@
 
 #include <LinearMath/btTransform.h>
 
+#include <cmath>
+
 namespace engine::detail {
 
 inline btVector3 toBt(common::Vec3 v) { return {v.x, v.y, v.z}; }
@@ -23,6 +25,35 @@ inline btTransform worldTransform(const Node& node) { return toBt(node.worldPose
 // may have moved).
 inline bool samePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
+}
+
+// a * b to the bit as Bullet's product, worked out in place (its operator is a call).
+inline btTransform product(const btTransform& a, const btTransform& b) {
+    btTransform t;
+    t.mult(a, b);
+    return t;
+}
+
+// Whether t is the identity to the bit: ones, and zeros that are all +0.
+bool exactIdentity(const btTransform& t);
+
+// a * I for I the exact identity, to the bit as the product gives it, without the product:
+// each element of row i gains the row's three products with a zero of I, which keep it as it
+// is unless it is a zero itself, whose sign they decide: -0 only if every element of the row
+// is negative or -0. A row that is not finite (a product with zero is NaN) takes the product.
+inline btTransform timesIdentity(const btTransform& a) {
+    const btMatrix3x3& m = a.getBasis();
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(m[i][0]) || !std::isfinite(m[i][1]) || !std::isfinite(m[i][2]))
+            return product(a, btTransform::getIdentity());
+    btScalar zero[3];
+    for (int i = 0; i < 3; ++i)
+        zero[i] = std::signbit(m[i][0]) && std::signbit(m[i][1]) && std::signbit(m[i][2]) ? -0.0f : 0.0f;
+    const btVector3& o = a.getOrigin();
+    return btTransform(btMatrix3x3(m[0][0] + zero[0], m[0][1] + zero[0], m[0][2] + zero[0], m[1][0] + zero[1],
+                                   m[1][1] + zero[1], m[1][2] + zero[1], m[2][0] + zero[2], m[2][1] + zero[2],
+                                   m[2][2] + zero[2]),
+                       btVector3(o.x() + zero[0], o.y() + zero[1], o.z() + zero[2]));
 }
 
 // Bullet's damping factor for the engine's drag (per second): Bullet keeps (1 - d)^dt of the

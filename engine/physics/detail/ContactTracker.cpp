@@ -53,7 +53,14 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
             // The points of one manifold mostly share their child shapes, hence their pair.
             if (!last.seen || last.index0 != pt.m_index0 || last.index1 != pt.m_index1)
                 lookUp(last, m, pt.m_index0, pt.m_index1);
-            if (last.wanted && !last.done) note(last, pt);
+            if (last.wanted && !last.done) {
+                note(last, pt);
+                if (!last.done) continue;
+            }
+            // Only a compound's child index names one of its colliders: between single shapes
+            // every point has the same pair, and once it is settled the rest add nothing.
+            if (!m.getBody0()->getCollisionShape()->isCompound() && !m.getBody1()->getCollisionShape()->isCompound())
+                break;
         }
     }
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -66,6 +73,7 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
                                it->second.idB, {}, {}, {}});
         it = pairs_.erase(it);
     }
+    collectedForgets_ = forgets_;
 }
 
 void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1) {
@@ -126,6 +134,8 @@ ContactTracker::Pair& ContactTracker::begin(PointPair& p) {
         const Pair& old = *p.pair;
         if (old.trigger && old.announced)
             events_.push_back({EventKind::TriggerExit, p.key, old.a, old.b, old.idA, old.idB, {}, {}, {}});
+        // An event of the old pair finds whatever pair has its key by then.
+        if (old.eventStep == step_) events_[old.event].pair = nullptr;
         pairs_.erase(p.key);
     }
     Pair& pair = pairs_.try_emplace(p.key).first->second;
@@ -153,9 +163,12 @@ void ContactTracker::addContact(Event& hit, const PointPair& p, const btManifold
 void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
     pair.eventStep = step_;
     pair.event = events_.size();
+    // Only a collision tells the speed of the impact.
+    const bool hit = kind == EventKind::CollisionEnter;
     events_.push_back({kind, p.key, p.a->collider, p.b->collider, p.idA, p.idB,
-                       velocityOf(*p.b) - velocityOf(*p.a), velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a),
-                       {}});
+                       hit ? velocityOf(*p.b) - velocityOf(*p.a) : common::Vec3{},
+                       hit ? velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a) : common::Vec3{}, {}, false,
+                       false, &pair, p.a, p.b});
 }
 
 void ContactTracker::dispatch() {
@@ -195,6 +208,11 @@ void ContactTracker::clear() {
     exits_.clear();
 }
 
+ContactTracker::Pair* ContactTracker::pairOf(const Event& e) {
+    if (e.pair && forgets_ == collectedForgets_) return e.pair;
+    return findPair(e.key);
+}
+
 void ContactTracker::run(Event& e, bool aGone, bool bGone) {
     if (e.kind == EventKind::TriggerExit) {
         // The side that went away is not told; the other is, with the gone collider, whose
@@ -204,8 +222,7 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
         return;
     }
     if (!isLive(e.a, e.idA) || !isLive(e.b, e.idB)) return;
-    auto found = pairs_.find(e.key);
-    Pair* pair = found != pairs_.end() ? &found->second : nullptr;
+    Pair* pair = pairOf(e);
     if (pair) pair->announced = true;
     if (e.kind == EventKind::TriggerStay) {
         tellStay(e, pair);
@@ -242,14 +259,16 @@ void ContactTracker::run(Event& e, bool aGone, bool bGone) {
 
 void ContactTracker::tellStay(Event& e, Pair* pair) {
     const std::uint64_t forgets = forgets_;
-    if (!pair || heardStaying(pair->stayA, *e.a)) tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
+    auto record = [&](const ColliderRecord* r) { return forgets_ == collectedForgets_ ? r : nullptr; };
+    if (!pair || heardStaying(pair->stayA, *e.a, record(e.recordA))) tell(*e.a, *e.b, EventKind::TriggerStay, nullptr);
     if (forgets_ != forgets) pair = nullptr;
-    if (!pair || heardStaying(pair->stayB, *e.b)) tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
+    if (!pair || heardStaying(pair->stayB, *e.b, record(e.recordB))) tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
 }
 
-bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side) {
+bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record) {
     const std::uint64_t version = side.node().scene().triggerListenersVersion() + 1;
-    const RigidBody* body = side.attachedBody();
+    // The record, while it is known to be the side's, names its body without a call.
+    const RigidBody* body = record ? (record->owner ? record->owner->body : nullptr) : side.attachedBody();
     const Node* bodyNode = body ? &body->node() : nullptr;
     if (listeners.version != version || listeners.bodyNode != bodyNode) {
         listeners.version = version;

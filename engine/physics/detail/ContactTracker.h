@@ -85,6 +85,11 @@ private:
         std::vector<ContactPoint> contacts; // as seen from a
         bool aGone = false;                 // exits of colliders that left the world
         bool bGone = false;
+        // The pair and the sides' records as collect left them: good while no pair was
+        // forgotten since (a collider leaving the world ends its pairs).
+        Pair* pair = nullptr;
+        const ColliderRecord* recordA = nullptr;
+        const ColliderRecord* recordB = nullptr;
     };
 
     void lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1);
@@ -93,9 +98,10 @@ private:
     Pair& begin(PointPair& p);
     static void addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt);
     void addEvent(EventKind kind, Pair& pair, const PointPair& p);
+    Pair* pairOf(const Event& e);
     void run(Event& e, bool aGone, bool bGone);
     void tellStay(Event& e, Pair* pair);
-    static bool heardStaying(StayListeners& listeners, Collider& side);
+    static bool heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record);
     static bool hasStayHook(const Node& node);
     static bool heardBy(const Component& c, EventKind kind);
     static void tell(Collider& self, Collider& other, EventKind kind, const Collision* collision);
@@ -105,6 +111,7 @@ private:
     std::vector<Event> exits_;
     std::uint64_t step_ = 0;
     std::uint64_t forgets_ = 0; // pairs ended by forget: a Pair* held across a hook may be gone
+    std::uint64_t collectedForgets_ = 0; // forgets_ as the last collect ended
 };
 
 } // namespace engine::detail

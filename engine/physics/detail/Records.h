@@ -52,6 +52,8 @@ struct ColliderRecord {
     // static), to notice reparenting.
     std::vector<const Node*> chain;
     BuiltShape built;
+    // built.offset is the identity to the bit: a product with it is left out.
+    bool plainOffset = true;
     ShapeKey key;
     // The node's world scale, read again only after a scale was written on it or above it
     // (or the hierarchy changed).
@@ -135,6 +137,9 @@ struct BodyRecord {
     common::Vec3 velocityStepBefore;
     int depth = 0;
     bool reportedInert = false;
+    // On the world's list of bodies whose compound's bounds must be worked out again after
+    // parts moved within it (World::refreshStructure).
+    bool reshaped = false;
 };
 
 // The records that depend on one node, as its watch: told of the node's changes, it lists them

@@ -56,6 +56,30 @@ btSoftBodyRigidBodyCollisionConfiguration& sharedConfiguration() {
     return configuration;
 }
 
+// What a world has of Bullet but its broadphase, left by a world that went empty for the next
+// one: making them costs more than a scene's bodies (the dispatcher asks the configuration for
+// every pair of shape kinds, the soft-body world lays out distance-field tables), and every
+// stage reload paid it again. The broadphase is new with each world, so that its objects' ids,
+// and with them the order Bullet goes through the pairs in, are a new world's.
+struct SpareBullet {
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btSoftBodyWorldInfo> softInfo;
+    std::unique_ptr<btSoftRigidDynamicsWorld> dynamics;
+};
+
+// Made after the shared configuration, so gone before it.
+std::unique_ptr<SpareBullet>& spareBullet() {
+    static std::unique_ptr<SpareBullet> spare;
+    return spare;
+}
+
+// As a new one: only ropes fill the table (and count its collections in puid), and walking
+// all of its slots costs more than the rest of handing a world on.
+void clearDistanceField(btSparseSdf<3>& field) {
+    if (field.puid != 0 || field.ncells != 0) field.Reset();
+}
+
 bool hearsTriggers(const Node& node) {
     const auto& components = node.components();
     return std::any_of(components.begin(), components.end(),
@@ -73,27 +97,40 @@ World::World(Scene& scene) : scene_(scene) {
     useMeanMaterialCombining();
 
     layerMatrix_.fill(0xFFFFFFFFu);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(&sharedConfiguration());
-    dispatcher_->setNearCallback(&World::nearCallback);
+    btSoftBodyRigidBodyCollisionConfiguration& configuration = sharedConfiguration();
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_.world = this;
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                           &sharedConfiguration());
+    if (std::unique_ptr<SpareBullet> spare = std::move(spareBullet())) {
+        dispatcher_ = std::move(spare->dispatcher);
+        solver_ = std::move(spare->solver);
+        softInfo_ = std::move(spare->softInfo);
+        dynamics_ = std::move(spare->dynamics);
+        solver_->reset();
+        dynamics_->setBroadphase(broadphase_.get());
+        dynamics_->getWorldInfo().m_broadphase = broadphase_.get();
+        clearDistanceField(dynamics_->getWorldInfo().m_sparsesdf);
+        clearDistanceField(softInfo_->m_sparsesdf);
+    } else {
+        dispatcher_ = std::make_unique<btCollisionDispatcher>(&configuration);
+        dispatcher_->setNearCallback(&World::nearCallback);
+        solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+        dynamics_ = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                               &configuration);
+        // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
+        dynamics_->getSolverInfo().m_numIterations = 20;
+        softInfo_ = std::make_unique<btSoftBodyWorldInfo>();
+        softInfo_->m_dispatcher = dispatcher_.get();
+        softInfo_->m_sparsesdf.Initialize();
+    }
     dynamics_->setGravity(toBt(gravity_));
-    // Twice Bullet's default: chains of ten bodies (ragdolls) stay together when they land.
-    dynamics_->getSolverInfo().m_numIterations = 20;
-    softInfo_ = std::make_unique<btSoftBodyWorldInfo>();
     softInfo_->m_broadphase = broadphase_.get();
-    softInfo_->m_dispatcher = dispatcher_.get();
     softInfo_->m_gravity = toBt(gravity_);
-    softInfo_->m_sparsesdf.Initialize();
 }
 
 World::~World() {
-    // Live components leave in onDisable before their scene drops its systems, so normally
-    // nothing is left. The components may be gone by now: only Bullet objects are touched.
+    // The records of the components that left while their scene closed are still here; the
+    // components are gone by now: only Bullet objects are touched.
     contacts_.clear();
     for (auto& r : ropes_)
         if (r->soft) dynamics_->removeSoftBody(r->soft.get());
@@ -105,6 +142,16 @@ World::~World() {
     joints_.clear();
     bodies_.clear();
     colliders_.clear();
+    const bool empty = dynamics_->getNumCollisionObjects() == 0 && dynamics_->getNumConstraints() == 0 &&
+                       dynamics_->getSoftBodyArray().size() == 0 && dispatcher_->getNumManifolds() == 0;
+    if (empty && !spareBullet()) {
+        // The broadphase goes with this world: nothing handed on points at it.
+        dynamics_->setBroadphase(nullptr);
+        dynamics_->getWorldInfo().m_broadphase = nullptr;
+        softInfo_->m_broadphase = nullptr;
+        spareBullet().reset(new SpareBullet{std::move(dispatcher_), std::move(solver_), std::move(softInfo_),
+                                            std::move(dynamics_)});
+    }
     dynamics_.reset();
 }
 
@@ -134,11 +181,13 @@ BodyRecord* World::addBody(RigidBody& body) {
 
 void World::removeBody(BodyRecord* rec) {
     if (!rec) return;
+    rec->body->record_ = nullptr;
+    rec->body->inert_ = false;
+    // The whole world goes with its scene (~World): no collider needs a new owner.
+    if (scene_.isClosing()) return;
     dropJointsOf(*rec);
     dropRopesOf(*rec);
     takeOutOfWorld(*rec);
-    rec->body->record_ = nullptr;
-    rec->body->inert_ = false;
     std::vector<ColliderRecord*> owned = rec->solids;
     owned.insert(owned.end(), rec->triggers.begin(), rec->triggers.end());
     for (ColliderRecord* c : owned) detachFromOwner(*c);
@@ -149,6 +198,7 @@ void World::removeBody(BodyRecord* rec) {
     // The colliders fall to a body further up, or become static.
     for (ColliderRecord* c : owned) assignOwner(*c);
     bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& b) { return b.get() == rec; }));
+    dynamicBodiesStale_ = true;
     rebuildDirty();
 }
 
@@ -171,11 +221,12 @@ ColliderRecord* World::addCollider(Collider& collider) {
 
 void World::removeCollider(ColliderRecord* rec) {
     if (!rec) return;
+    rec->collider->record_ = nullptr;
+    if (scene_.isClosing()) return;
     contacts_.forget(*rec->collider);
     detachFromOwner(*rec);
     for (auto* list : {&changed_, &refreshing_, &resting_, &meshColliders_}) std::erase(*list, rec);
     unwatch(rec->collider->node(), rec, nullptr);
-    rec->collider->record_ = nullptr;
     colliders_.erase(
         std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& c) { return c.get() == rec; }));
     rebuildDirty();
@@ -235,6 +286,10 @@ BodyRecord* World::ownerFor(const Node& node) const {
 
 void World::reassignBelow(const Node& node) {
     node.walk(true, [this](const Node& n) {
+        // A node whose watch lists no collider has none in this world: its components need no
+        // look (a body that goes live before the colliders below it, as every loaded one does).
+        const auto* records = static_cast<const NodeRecords*>(n.watch());
+        if (!records || records->colliders.empty()) return true;
         for (const auto& comp : n.components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()))
                 if (c->record_) assignOwner(*c->record_);
@@ -313,6 +368,7 @@ bool World::ensureShape(ColliderRecord& c, common::Vec3 scale) {
     if (!c.built.shape && !c.built.problem.empty() && key == c.key) return false;
     c.key = key;
     c.built = buildShape(*c.collider, key);
+    c.plainOffset = exactIdentity(c.built.offset);
     c.placedAt.reset();
     note(c);
     if (c.built.shape) {
@@ -397,7 +453,7 @@ void World::rebuildBody(BodyRecord& b) {
     const bool kinematic = body.isKinematic();
     const bool wasKinematic = b.kinematic;
     b.kinematic = kinematic;
-    if (kinematic != wasKinematic) drivenJointsStale_ = true;
+    if (kinematic != wasKinematic) drivenJointsStale_ = dynamicBodiesStale_ = true;
 
     // The parts, with their shapes as this kind of body needs them (a mesh is a hull on a
     // dynamic body).
@@ -651,6 +707,13 @@ void World::refreshStructure() {
         }
         refreshCollider(*c);
     }
+    for (BodyRecord* b : reshaped_) {
+        b->reshaped = false;
+        // One taken out of the world meanwhile is rebuilt, and its compound may point at a
+        // part's shape already replaced.
+        if (b->inWorld && b->compound) b->compound->recalculateLocalAabb();
+    }
+    reshaped_.clear();
     if (bodyLayersStale_) {
         bodyLayersStale_ = false;
         for (auto& b : bodies_) {
@@ -708,11 +771,17 @@ void World::refreshCollider(ColliderRecord& c) {
             owner.toNode = worldTransform(bodyNode).inverse();
             owner.toNodeAt = bodyNode.worldVersion();
         }
-        const btTransform inBody = owner.toNode * worldTransform(node) * c.built.offset;
+        const btTransform inNode = product(owner.toNode, worldTransform(node));
+        const btTransform inBody = c.plainOffset ? timesIdentity(inNode) : product(inNode, c.built.offset);
         if (!samePose(inBody, c.inBody)) {
             c.inBody = inBody;
             if (owner.compound && c.childIndex >= 0) {
-                owner.compound->updateChildTransform(c.childIndex, owner.fromCenter * inBody);
+                // The compound's bounds once for all of its parts that moved.
+                owner.compound->updateChildTransform(c.childIndex, product(owner.fromCenter, inBody), false);
+                if (!owner.reshaped) {
+                    owner.reshaped = true;
+                    reshaped_.push_back(&owner);
+                }
                 placed(*owner.rb);
             } else {
                 takeOutOfWorld(owner);

@@ -189,6 +189,7 @@ private:
     std::vector<ColliderRecord*> changed_;
     std::vector<ColliderRecord*> refreshing_;
     std::vector<BodyRecord*> movedBodies_;
+    std::vector<BodyRecord*> reshaped_;
     // Bodies whose sleep or velocity bookkeeping may change at the coming step; the rest are
     // asleep with the same velocity as in the two steps before.
     std::vector<BodyRecord*> awake_;
@@ -220,6 +221,10 @@ private:
     bool drivenJointsStale_ = true;
     std::uint64_t bodiesAdded_ = 0;                   // bodies that ever joined (removals keep the order)
     std::uint64_t sortedBodies_ = ~std::uint64_t{0};
+    // The dynamic bodies of bodies_, in its order: the only ones pullPoses writes. Worked out
+    // again after a sort, a body left or a body changed kind.
+    std::vector<BodyRecord*> dynamicBodies_;
+    bool dynamicBodiesStale_ = true;
 };
 
 // The physics world of a live component's scene (created on first use).

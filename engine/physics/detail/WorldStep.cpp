@@ -232,6 +232,7 @@ void World::sortBodiesByDepth() {
     if (sortedAt_ == scene_.hierarchyVersion() && sortedBodies_ == bodiesAdded_) return;
     sortedAt_ = scene_.hierarchyVersion();
     sortedBodies_ = bodiesAdded_;
+    dynamicBodiesStale_ = true;
     bool sorted = true;
     int last = -1;
     for (auto& b : bodies_) {
@@ -246,9 +247,15 @@ void World::sortBodiesByDepth() {
 void World::pullPoses() {
     // Parents first: a child's local pose is worked out from its parent's new pose.
     sortBodiesByDepth();
-    for (auto& bp : bodies_) {
+    if (dynamicBodiesStale_) {
+        dynamicBodies_.clear();
+        for (auto& b : bodies_)
+            if (!b->kinematic) dynamicBodies_.push_back(b.get());
+        dynamicBodiesStale_ = false;
+    }
+    for (BodyRecord* bp : dynamicBodies_) {
         BodyRecord& b = *bp;
-        if (!b.inWorld || b.kinematic) continue;
+        if (!b.inWorld) continue;
         Node& node = b.body->node();
         // A body that did not move (asleep, resting) under a parent that did not move: the
         // node already has the local pose this would write.

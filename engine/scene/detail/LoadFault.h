@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the scene loader's pieces share to say where a file is at fault.
@@ -24,7 +25,9 @@ std::string withChain(const LoadError& e);
 
 // Where in the file we are, for messages.
 struct Where {
-    std::string file;
+    // The loader's own name of the file, which outlives every Where it makes: one is made for
+    // each node and component of every load, and only a fault reads it.
+    std::string_view file;
     std::string object;
     std::string component;
 
