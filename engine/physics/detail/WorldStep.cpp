@@ -1,7 +1,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Rope.h"
-#include "engine/physics/detail/BodyPlacement.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/World.h"
 #include "engine/scene/Node.h"
@@ -150,7 +149,7 @@ inline void World::pushBody(BodyRecord& b) {
         // Only the target pose: Bullet derives the velocity that pushes what is in the way
         // from the pose of the previous step. A node that did not move leaves it as it is.
         if (b.pushedAt != node.worldVersion()) {
-            b.rb->setWorldTransform(bodyPlacement(worldTransform(node), b.centerOfMass.getOrigin()));
+            b.rb->setWorldTransform(timesMove(worldTransform(node), b.centerOfMass.getOrigin()));
             b.pushedSinceStill = true;
             placed(*b.rb);
             b.pushedAt = node.worldVersion();

@@ -1,4 +1,4 @@
-#include "engine/physics/detail/BodyPlacement.h"
+#include "engine/physics/detail/BulletMath.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using engine::detail::bodyPlacement;
+using engine::detail::timesMove;
 
 std::uint32_t bitsOf(btScalar v) {
     std::uint32_t b;
@@ -29,12 +29,12 @@ void expectSameBits(const btTransform& got, const btTransform& want, const char*
 }
 
 void expectAsBulletsProduct(const btTransform& node, const btVector3& center, const char* what) {
-    expectSameBits(bodyPlacement(node, center), node * btTransform(btMatrix3x3::getIdentity(), center), what);
+    expectSameBits(timesMove(node, center), node * btTransform(btMatrix3x3::getIdentity(), center), what);
 }
 
 const btVector3 kCenters[] = {{0.0f, 0.0f, 0.0f}, {-0.0f, -0.0f, -0.0f}, {0.1f, -0.25f, 0.5f}};
 
-TEST(BodyPlacement, ZerosKeepTheSignsOfBulletsProduct) {
+TEST(TimesMove, ZerosKeepTheSignsOfBulletsProduct) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -57,7 +57,7 @@ TEST(BodyPlacement, ZerosKeepTheSignsOfBulletsProduct) {
             expectAsBulletsProduct(btTransform(c.basis, btVector3(1.5f, -0.0f, 0.0f)), center, c.what);
 }
 
-TEST(BodyPlacement, RotationsOfNodesComeOutAsBulletsProduct) {
+TEST(TimesMove, RotationsOfNodesComeOutAsBulletsProduct) {
     // Rotations as nodes have them, with parts exactly +-0 as turns about one axis give.
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> part(-1.0f, 1.0f);
