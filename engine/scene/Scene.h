@@ -48,6 +48,8 @@ public:
     // The same, inactive nodes included.
     Node* findIncludingInactive(const std::string& name) const;
     const std::vector<Node*>& roots() const { return roots_; }
+    // Every component, in the order they joined (the order their hooks run in).
+    const std::vector<Component*>& components() const { return components_; }
     std::size_t nodeCount() const { return nodes_.size(); }
     // Changes whenever a node is created, reparented, switched on or off, or destroyed: what
     // keeps the result of a walk over the tree compares it to know when to walk again.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/Clone.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -317,32 +318,37 @@ Built buildFromText(const std::string& text, const std::string& file, const std:
     return buildFromDocument(doc, file, sceneName, runtime, rootDepth);
 }
 
-// Scene files as last read and parsed, by path. A stage is loaded again at every clear and
-// failure: while its file reads the same, the scene is built from the kept document and the
-// parse is saved; a file changed on disk since is parsed anew, so that an edited scene shows
-// at its next load. Bounded by the files of the scene folder.
-struct KeptDocument {
+// Scene files as last read and built, by path. A stage is loaded again at every clear and
+// failure: while its file reads the same, the new scene is a copy of the one built from it
+// before, which never runs, and the parse and the build are saved; a file changed on disk
+// since is read anew, so that an edited scene shows at its next load. Bounded by the files of
+// the scene folder.
+struct KeptScene {
     std::string text;
     std::shared_ptr<const json> doc;
+    std::unique_ptr<Scene> built; // made at the first load that gets this far
 };
 
-std::unordered_map<std::string, KeptDocument>& keptDocuments() {
-    static std::unordered_map<std::string, KeptDocument> kept;
-    return kept;
+std::unordered_map<std::string, KeptScene>& keptScenes() {
+    // Never destroyed, as the template cache: kept scenes torn down at exit would touch the
+    // registries and the object table after they have gone.
+    static auto* kept = new std::unordered_map<std::string, KeptScene>;
+    return *kept;
 }
 
-// The document of the scene file `file` that reads `text`, or null with `fault` set.
-std::shared_ptr<const json> sceneDocument(const std::string& file, std::string text, std::optional<LoadError>& fault) {
-    auto& kept = keptDocuments();
-    if (auto it = kept.find(file); it != kept.end() && it->second.text == text) return it->second.doc;
+// What is kept of the scene file `file` that reads `text`, or null with `fault` set.
+KeptScene* keptScene(const std::string& file, std::string text, std::optional<LoadError>& fault) {
+    auto& kept = keptScenes();
+    if (auto it = kept.find(file); it != kept.end() && it->second.text == text) return &it->second;
     auto doc = std::make_shared<json>();
     fault = parse(text, file, *doc);
     if (fault) {
         kept.erase(file);
         return nullptr;
     }
-    kept[file] = {std::move(text), doc};
-    return doc;
+    KeptScene& entry = kept[file];
+    entry = {std::move(text), std::move(doc), nullptr};
+    return &entry;
 }
 
 // The node's place in its scene, "Climber/HandR", as load messages name objects.
@@ -400,9 +406,16 @@ SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* run
     std::string text = readFile(file, error);
     if (!error.empty()) return {nullptr, error};
     std::optional<LoadError> fault;
-    const auto doc = sceneDocument(file, std::move(text), fault);
-    if (!doc) return {nullptr, fault->message};
-    return checked(buildFromDocument(*doc, file, name, runtime, 1), file);
+    KeptScene* kept = keptScene(file, std::move(text), fault);
+    if (!kept) return {nullptr, fault->message};
+    if (!kept->built) {
+        Result built = checked(buildFromDocument(*kept->doc, file, name, nullptr, 1), file);
+        if (!built.scene) return built;
+        kept->built = std::move(built.scene);
+    }
+    auto scene = std::make_unique<Scene>(name, runtime);
+    cloneScene(*kept->built, *scene);
+    return {std::move(scene), {}};
 }
 
 SceneLoader::Heading SceneLoader::readHeading(const std::string& sceneName) {
@@ -508,7 +521,11 @@ std::shared_ptr<Template> Resources::load(const std::string& name, std::string& 
     return load.t;
 }
 
-void Resources::clear() { templateCache().clear(); }
+void Resources::clear() {
+    templateCache().clear();
+    // Kept scenes hold copies of the templates as they were.
+    keptScenes().clear();
+}
 
 } // namespace engine
 

@@ -7,8 +7,11 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "scene/TestAssets.h"
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -334,6 +337,75 @@ TEST_F(SceneLoad, SceneNamesAreTheFilesOfTheSceneFolder) {
     ASSERT_EQ(rt.loadSceneNow("plain"), "");
     EXPECT_EQ(rt.activeSceneName(), "plain");
     EXPECT_EQ(rt.scene()->find("Shadow")->position(), Vec3(1, 0, 3));
+}
+
+// A stage is loaded again at every clear and failure, each time as a copy of the scene its
+// file built the first time: the copy must be that scene, its components joining in the same
+// order (their hooks and the physics world's objects go in it), referring to itself, sharing
+// nothing with the scenes before it, and seeing templates read anew once they are forgotten.
+TEST(SceneLoadAgain, IsTheFirstBuildJoinedInItsOrderReferringToItself) {
+    testing_support::ScratchDir dir;
+    std::filesystem::create_directory(dir / "scenes");
+    std::filesystem::create_directory(dir / "resources");
+    const auto saved = engine::Assets::root();
+    engine::Assets::setRoot(dir.path());
+    engine::Resources::clear();
+    const auto write = [](const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+    };
+    write(dir / "resources" / "Box.json",
+          R"({"nodes": [{"name": "Box", "components": [{"type": "TestListener"}],
+                         "children": [{"name": "Lid", "components": [{"type": "TestListener"}]}]}]})");
+    // The file's component on the copy's root joins after the copy's child's: not the order of
+    // a walk through the tree.
+    const std::string text = R"({"nodes": [
+      {"name": "Holder", "components": [{"type": "TestEverything", "count": 3, "target": "Box/Lid", "peer": "Box",
+                                         "points": ["Box", "Box/Lid"],
+                                         "onHit": [{"target": "Box", "component": "TestListener", "method": "Hit"}]}]},
+      {"name": "Box", "template": "Box", "components": [{"type": "TestEverything"}]}]})";
+    write(dir / "scenes" / "kept.json", text);
+    const auto joined = [](const engine::Scene& scene) {
+        std::vector<std::string> out;
+        for (const engine::Component* c : scene.components()) out.push_back(c->node().name() + "/" + c->typeName());
+        return out;
+    };
+    auto fresh = engine::SceneLoader::loadSceneFromText(text, "kept.json", "kept", nullptr);
+    ASSERT_TRUE(fresh.scene) << fresh.error;
+    ASSERT_EQ(joined(*fresh.scene), (std::vector<std::string>{"Holder/TestEverything", "Box/TestListener",
+                                                               "Lid/TestListener", "Box/TestEverything"}));
+
+    for (int load = 0; load < 3; ++load) {
+        auto result = engine::SceneLoader::loadScene("kept", nullptr);
+        ASSERT_TRUE(result.scene) << result.error;
+        engine::Scene& scene = *result.scene;
+        EXPECT_EQ(joined(scene), joined(*fresh.scene)) << "load " << load;
+        engine::Node* holder = scene.find("Holder");
+        engine::Node* box = scene.find("Box");
+        ASSERT_TRUE(holder && box) << "load " << load;
+        auto* e = holder->getComponent<Everything>();
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->count, 3);
+        EXPECT_EQ(e->target.get(), box->findChild("Lid"));
+        EXPECT_EQ(e->peer.get(), box->getComponent<Everything>());
+        ASSERT_EQ(e->points.size(), 2u);
+        EXPECT_EQ(e->points[0].get(), box);
+        EXPECT_EQ(e->points[1].get(), box->findChild("Lid"));
+        e->onHit.invoke(load);
+        EXPECT_EQ(box->getComponent<Listener>()->hits, std::vector<int>{load});
+        // What this scene goes through stays out of the next load.
+        holder->setName("Moved");
+        e->count = 9;
+    }
+
+    write(dir / "resources" / "Box.json",
+          R"({"nodes": [{"name": "Box", "components": [{"type": "TestListener"}],
+                         "children": [{"name": "Lid"}, {"name": "Hinge"}]}]})");
+    engine::Resources::clear();
+    auto edited = engine::SceneLoader::loadScene("kept", nullptr);
+    ASSERT_TRUE(edited.scene) << edited.error;
+    EXPECT_TRUE(edited.scene->find("Hinge"));
+    engine::Assets::setRoot(saved);
+    engine::Resources::clear();
 }
 
 } // namespace

@@ -42,7 +42,7 @@ json loaded(const std::string& name) {
     return result.scene ? everythingOf(*result.scene) : json();
 }
 
-TEST(SceneReload, EveryStageBuiltAgainFromItsKeptDocumentIsTheSceneAFreshParseBuilds) {
+TEST(SceneReload, EveryStageLoadedAgainIsTheSceneAFreshParseBuilds) {
     for (const std::string& name : engine::Assets::sceneNames()) {
         std::string error;
         const auto path = engine::Assets::scenePath(name, error);
