@@ -119,6 +119,11 @@ void ContactTracker::note(PointPair& p, const btManifoldPoint& pt) {
             p.done = true;
             return;
         }
+        // Most overlaps go on for many steps told to nobody: they need no event.
+        if (kind == EventKind::TriggerStay && unheard(*pair, p)) {
+            p.done = true;
+            return;
+        }
         addEvent(kind, *pair, p);
     }
     if (pair->eventStep != step_ || events_[pair->event].kind != EventKind::CollisionEnter) {
@@ -169,6 +174,18 @@ void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
                        hit ? velocityOf(*p.b) - velocityOf(*p.a) : common::Vec3{},
                        hit ? velocityStepBeforeOf(*p.b) - velocityStepBeforeOf(*p.a) : common::Vec3{}, {}, false,
                        false, &pair, p.a, p.b});
+}
+
+bool ContactTracker::unheard(const Pair& pair, const PointPair& p) {
+    // What heardStaying would find at dispatch. Hooks ahead of the stay would not change that:
+    // a component they add starts after the step, a collider keeps its body until the world's
+    // next refresh, and a pair they end has a side gone, told no stay.
+    const std::uint64_t version = p.a->collider->node().scene().triggerListenersVersion() + 1;
+    auto none = [version](const StayListeners& l, const ColliderRecord* r) {
+        const RigidBody* body = r->owner ? r->owner->body : nullptr;
+        return l.version == version && !l.heard && l.bodyNode == (body ? &body->node() : nullptr);
+    };
+    return none(pair.stayA, p.a) && none(pair.stayB, p.b);
 }
 
 void ContactTracker::dispatch() {

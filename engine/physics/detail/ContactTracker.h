@@ -98,6 +98,8 @@ private:
     Pair& begin(PointPair& p);
     static void addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt);
     void addEvent(EventKind kind, Pair& pair, const PointPair& p);
+    // Nobody on either side of the trigger pair hears its stay, as last looked.
+    static bool unheard(const Pair& pair, const PointPair& p);
     Pair* pairOf(const Event& e);
     void run(Event& e, bool aGone, bool bGone);
     void tellStay(Event& e, Pair* pair);
