@@ -199,6 +199,9 @@ private:
     const BodyRecord* pulling_ = nullptr;
     std::uint64_t materialsSeen_ = ~std::uint64_t{0};
     std::vector<std::unique_ptr<JointRecord>> joints_;
+    // Some joint of joints_ may be without its constraint: one added or dropped since the last
+    // build, or one waiting for its bodies.
+    bool jointsPending_ = false;
     std::vector<std::unique_ptr<RopeRecord>> ropes_;
     std::vector<BodyRecord*> dirty_;  // bodies whose shape or kind must be rebuilt
     // Objects the layer moved while they slept since Bullet last refreshed every bound (only
