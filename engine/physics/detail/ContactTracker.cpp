@@ -39,10 +39,11 @@ bool ContactTracker::heardBy(const Component& c, EventKind kind) {
     }
 }
 
-void ContactTracker::collect(btDispatcher& dispatcher) {
+void ContactTracker::collect(btDispatcher& dispatcher, std::uint64_t recordsVersion) {
     ++step_;
     events_.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    if (looks_.size() < static_cast<std::size_t>(manifolds)) looks_.resize(static_cast<std::size_t>(manifolds));
     PointPair last;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
@@ -52,7 +53,7 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
             if (pt.getDistance() > kKeep) continue;
             // The points of one manifold mostly share their child shapes, hence their pair.
             if (!last.seen || last.index0 != pt.m_index0 || last.index1 != pt.m_index1)
-                lookUp(last, m, pt.m_index0, pt.m_index1);
+                lookUpAgain(looks_[static_cast<std::size_t>(i)], last, m, pt.m_index0, pt.m_index1, recordsVersion);
             if (last.wanted && !last.done) {
                 note(last, pt);
                 if (!last.done) continue;
@@ -72,8 +73,20 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
             events_.push_back({EventKind::TriggerExit, it->first, it->second.a, it->second.b, it->second.idA,
                                it->second.idB, {}, {}, {}});
         it = pairs_.erase(it);
+        ++pairsVersion_;
     }
     collectedForgets_ = forgets_;
+}
+
+void ContactTracker::lookUpAgain(ManifoldLook& look, PointPair& p, const btPersistentManifold& m, int index0,
+                                 int index1, std::uint64_t records) {
+    if (look.manifold == &m && look.body0 == m.getBody0() && look.body1 == m.getBody1() && look.records == records &&
+        look.pairs == pairsVersion_ && look.found.index0 == index0 && look.found.index1 == index1) {
+        p = look.found;
+        return;
+    }
+    lookUp(p, m, index0, index1);
+    look = {&m, m.getBody0(), m.getBody1(), records, pairsVersion_, p};
 }
 
 void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1) {
@@ -143,6 +156,7 @@ ContactTracker::Pair& ContactTracker::begin(PointPair& p) {
         if (old.eventStep == step_) events_[old.event].pair = nullptr;
         pairs_.erase(p.key);
     }
+    ++pairsVersion_;
     Pair& pair = pairs_.try_emplace(p.key).first->second;
     pair.a = p.a->collider;
     pair.b = p.b->collider;
@@ -206,6 +220,7 @@ void ContactTracker::forget(const Collider& collider) {
             exits_.push_back({EventKind::TriggerExit, it->first, p.a, p.b, p.idA, p.idB, {}, {}, {},
                               p.a == &collider, p.b == &collider});
         it = pairs_.erase(it);
+        ++pairsVersion_;
         ++forgets_;
     }
 }
@@ -220,6 +235,7 @@ void ContactTracker::flushExits() {
 
 void ContactTracker::clear() {
     pairs_.clear();
+    ++pairsVersion_;
     ++forgets_;
     events_.clear();
     exits_.clear();

@@ -208,6 +208,9 @@ private:
     // compared with, never followed: one may be gone by now).
     std::vector<const btCollisionObject*> movedAsleep_;
     ContactTracker contacts_;
+    // Changes as a record is dropped, a collider is given its owner and kind and a body is
+    // rebuilt: what colliderOf finds and the records it finds say stay the same until then.
+    std::uint64_t recordsVersion_ = 0;
 
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide
