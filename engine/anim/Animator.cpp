@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "common/MathLanes.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -94,8 +95,6 @@ void Animator::findBones() {
         bone.name = static_cast<BoneName>(i);
         bone.node = Ref<Node>(n);
         bone.rest = bone.blendFrom = n->localRotation();
-        const Quat identity = Quat::identity();
-        bone.restIsIdentity = std::memcmp(&bone.rest, &identity, sizeof identity) == 0;
         bones_.push_back(bone);
     }
 }
@@ -137,7 +136,11 @@ void Animator::onPhysicsStep() {
     const bool blended = blend >= 1.0f;
     Turns turns;
     clipTurns(clipWave(), turns);
-    for (Bone& b : bones_) {
+    // Children before their parents (bones_ is in BoneName order, parents first): a bone
+    // written under a parent already written would find its world pose stale and tell the
+    // physics of its own write again.
+    for (auto it = bones_.rbegin(); it != bones_.rend(); ++it) {
+        Bone& b = *it;
         Node* n = b.node.get();
         if (!n) continue;
         const Vec3 turn = turns[b.name];
@@ -148,14 +151,15 @@ void Animator::onPhysicsStep() {
     }
 }
 
-void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
+// Inline into the step's loop: it runs for every bone that moves, every step.
+inline void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
     b.held = false;
     if (drivenByPhysics(b, n)) return;
     // Compared bit for bit: the same angles give the same pose to the last bit.
     if (!b.targetKnown || !sameBits(turn, b.turn)) {
         b.turn = turn;
         const Quat offset = Quat::euler(turn);
-        b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
+        b.target = common::productInLanes(b.rest, offset);
         b.targetKnown = true;
     }
     const bool blended = blend >= 1.0f;

@@ -57,7 +57,6 @@ private:
         Ref<Node> node;
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
-        bool restIsIdentity = false; // to the bit, as a bone's rest mostly is
         common::Quat blendFrom; // pose when the current clip started
         // The clip's turn last worked out (degrees) and the pose it gives, rest turned by it:
         // a turn of the same angles, as most bones hold most of the time, needs neither again.
@@ -78,7 +77,7 @@ private:
     // Every bone's turn in the current clip at this step, by BoneName.
     using Turns = std::array<common::Vec3, kBoneCount>;
     void clipTurns(float wave, Turns& turns) const;
-    void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
+    inline void poseBone(Bone& bone, Node& node, common::Vec3 turn, float blend);
     static bool drivenByPhysics(Bone& bone, const Node& node);
     static RigidBody* findBody(Bone& bone, const Node& node);
 

@@ -16,7 +16,7 @@ namespace {
 
 using engine::detail::exactIdentity;
 using engine::detail::product;
-using engine::detail::timesIdentity;
+using engine::detail::timesMove;
 
 std::uint32_t bitsOf(btScalar v) {
     std::uint32_t b;
@@ -61,11 +61,11 @@ std::vector<Case> cases() {
     };
 }
 
-TEST(ExactProduct, InPlaceProductAndTimesIdentityGiveBulletsBits) {
+TEST(ExactProduct, InPlaceProductAndTimesMoveByNothingGiveBulletsBits) {
     const btTransform other(btQuaternion(btVector3(-0.2f, 0.9f, 0.1f).normalized(), -0.7f), btVector3(-1.5f, 0.0f, 3.0f));
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(bitsOf(timesIdentity(c.t)), bitsOf(c.t * btTransform::getIdentity()));
+        EXPECT_EQ(bitsOf(timesMove(c.t, btVector3(0.0f, 0.0f, 0.0f))), bitsOf(c.t * btTransform::getIdentity()));
         EXPECT_EQ(bitsOf(product(c.t, other)), bitsOf(c.t * other));
         EXPECT_EQ(bitsOf(product(other, c.t)), bitsOf(other * c.t));
     }

@@ -51,23 +51,21 @@ inline btTransform product(const btTransform& a, const btTransform& b) {
 // Whether t is the identity to the bit: ones, and zeros that are all +0.
 bool exactIdentity(const btTransform& t);
 
-// a * I for I the exact identity, to the bit as the product gives it, without the product:
-// each element of row i gains the row's three products with a zero of I, which keep it as it
-// is unless it is a zero itself, whose sign they decide: -0 only if every element of the row
-// is negative or -0. A row that is not finite (a product with zero is NaN) takes the product.
-inline btTransform timesIdentity(const btTransform& a) {
+// a times a move by `offset` with the identity basis (a body's centre of mass, a part's plain
+// offset), to the bit as Bullet's product gives it, without the nine products by the
+// identity's basis: each element of row i gains the row's three products with a zero, which
+// keep it as it is unless it is a zero itself, whose sign they decide (-0 only if every
+// element of the row is negative or -0). A row that is not finite (a product with zero is
+// NaN) takes the product.
+inline btTransform timesMove(const btTransform& a, const btVector3& offset) {
     const btMatrix3x3& m = a.getBasis();
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(m[i][0]) || !std::isfinite(m[i][1]) || !std::isfinite(m[i][2]))
-            return product(a, btTransform::getIdentity());
-    btScalar zero[3];
-    for (int i = 0; i < 3; ++i)
-        zero[i] = std::signbit(m[i][0]) && std::signbit(m[i][1]) && std::signbit(m[i][2]) ? -0.0f : 0.0f;
-    const btVector3& o = a.getOrigin();
-    return btTransform(btMatrix3x3(m[0][0] + zero[0], m[0][1] + zero[0], m[0][2] + zero[0], m[1][0] + zero[1],
-                                   m[1][1] + zero[1], m[1][2] + zero[1], m[2][0] + zero[2], m[2][1] + zero[2],
-                                   m[2][2] + zero[2]),
-                       btVector3(o.x() + zero[0], o.y() + zero[1], o.z() + zero[2]));
+    const btScalar z0 = m[0].x() * 0.0f + m[0].y() * 0.0f + m[0].z() * 0.0f;
+    const btScalar z1 = m[1].x() * 0.0f + m[1].y() * 0.0f + m[1].z() * 0.0f;
+    const btScalar z2 = m[2].x() * 0.0f + m[2].y() * 0.0f + m[2].z() * 0.0f;
+    if (std::isnan(z0 + z1 + z2)) return product(a, btTransform(btMatrix3x3::getIdentity(), offset));
+    return btTransform(btMatrix3x3(m[0].x() + z0, m[0].y() + z0, m[0].z() + z0, m[1].x() + z1, m[1].y() + z1,
+                                   m[1].z() + z1, m[2].x() + z2, m[2].y() + z2, m[2].z() + z2),
+                       a(offset));
 }
 
 // Bullet's damping factor for the engine's drag (per second): Bullet keeps (1 - d)^dt of the

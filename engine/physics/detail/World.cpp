@@ -776,7 +776,7 @@ void World::refreshCollider(ColliderRecord& c) {
             owner.toNodeAt = bodyNode.worldVersion();
         }
         const btTransform inNode = product(owner.toNode, worldTransform(node));
-        const btTransform inBody = c.plainOffset ? timesIdentity(inNode) : product(inNode, c.built.offset);
+        const btTransform inBody = c.plainOffset ? timesMove(inNode, btVector3(0.0f, 0.0f, 0.0f)) : product(inNode, c.built.offset);
         if (!samePose(inBody, c.inBody)) {
             c.inBody = inBody;
             if (owner.compound && c.childIndex >= 0) {

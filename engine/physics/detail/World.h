@@ -160,10 +160,12 @@ private:
 
     // Poses.
     void pushPoses(bool beforeStep);
-    void pushBody(BodyRecord& b);
+    // Inline (in WorldStep.cpp, their one caller's file): called for every moved or awake body,
+    // each step, they share the push's saved registers instead of saving their own each time.
+    inline void pushBody(BodyRecord& b);
+    inline void settleBody(BodyRecord& b);
+    inline void restKinematic(BodyRecord& b);
     void placeCollider(ColliderRecord& c);
-    void settleBody(BodyRecord& b);
-    void restKinematic(BodyRecord& b);
     void restStatic(ColliderRecord& c);
     void restRider(ColliderRecord& c);
     void pullPoses();

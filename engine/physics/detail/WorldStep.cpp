@@ -143,13 +143,13 @@ void World::pushPoses(bool beforeStep) {
     }
 }
 
-void World::pushBody(BodyRecord& b) {
+inline void World::pushBody(BodyRecord& b) {
     const Node& node = b.body->node();
     if (b.kinematic) {
         // Only the target pose: Bullet derives the velocity that pushes what is in the way
         // from the pose of the previous step. A node that did not move leaves it as it is.
         if (b.pushedAt != node.worldVersion()) {
-            b.rb->setWorldTransform(worldTransform(node) * b.centerOfMass);
+            b.rb->setWorldTransform(timesMove(worldTransform(node), b.centerOfMass.getOrigin()));
             b.pushedSinceStill = true;
             placed(*b.rb);
             b.pushedAt = node.worldVersion();
@@ -173,7 +173,7 @@ void World::placeCollider(ColliderRecord& c) {
     c.placedAt = node.worldVersion();
 }
 
-void World::settleBody(BodyRecord& b) {
+inline void World::settleBody(BodyRecord& b) {
     if (!b.inWorld) {
         b.awake = false;
         return;
@@ -186,7 +186,7 @@ void World::settleBody(BodyRecord& b) {
     b.awake = b.rb->isActive() || !(b.velocityBeforeStep == b.velocityStepBefore);
 }
 
-void World::restKinematic(BodyRecord& b) {
+inline void World::restKinematic(BodyRecord& b) {
     // A kinematic body that stands still sleeps, so that what rests on it may sleep too:
     // Bullet wakes whatever an awake kinematic body touches, every step. It sleeps only after
     // two still steps, when the velocity Bullet last worked out for it came from a pose that
