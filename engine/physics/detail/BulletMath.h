@@ -9,6 +9,9 @@
 #include <LinearMath/btTransform.h>
 
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace engine::detail {
 
@@ -24,7 +27,18 @@ inline btTransform worldTransform(const Node& node) { return toBt(node.worldPose
 // The same pose, compared as floats (inline: asked several times a step for every body that
 // may have moved).
 inline bool samePose(const btTransform& a, const btTransform& b) {
+#if defined(__SSE__)
+    // Four floats a compare (Bullet's operators compare them one at a time here): the origin
+    // with its fourth float, as Bullet's operator has it, the rows of the basis without.
+    auto equal = [](const btVector3& x, const btVector3& y) {
+        return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(x), _mm_loadu_ps(y)));
+    };
+    const btMatrix3x3& p = a.getBasis();
+    const btMatrix3x3& q = b.getBasis();
+    return equal(a.getOrigin(), b.getOrigin()) == 0xf && (equal(p[0], q[0]) & equal(p[1], q[1]) & equal(p[2], q[2]) & 7) == 7;
+#else
     return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
+#endif
 }
 
 // a * b to the bit as Bullet's product, worked out in place (its operator is a call).

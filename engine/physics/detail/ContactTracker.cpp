@@ -39,10 +39,11 @@ bool ContactTracker::heardBy(const Component& c, EventKind kind) {
     }
 }
 
-void ContactTracker::collect(btDispatcher& dispatcher) {
+void ContactTracker::collect(btDispatcher& dispatcher, std::uint64_t recordsVersion) {
     ++step_;
     events_.clear();
     const int manifolds = dispatcher.getNumManifolds();
+    if (looks_.size() < static_cast<std::size_t>(manifolds)) looks_.resize(static_cast<std::size_t>(manifolds));
     PointPair last;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
@@ -52,7 +53,7 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
             if (pt.getDistance() > kKeep) continue;
             // The points of one manifold mostly share their child shapes, hence their pair.
             if (!last.seen || last.index0 != pt.m_index0 || last.index1 != pt.m_index1)
-                lookUp(last, m, pt.m_index0, pt.m_index1);
+                lookUpAgain(looks_[static_cast<std::size_t>(i)], last, m, pt.m_index0, pt.m_index1, recordsVersion);
             if (last.wanted && !last.done) {
                 note(last, pt);
                 if (!last.done) continue;
@@ -72,8 +73,20 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
             events_.push_back({EventKind::TriggerExit, it->first, it->second.a, it->second.b, it->second.idA,
                                it->second.idB, {}, {}, {}});
         it = pairs_.erase(it);
+        ++pairsVersion_;
     }
     collectedForgets_ = forgets_;
+}
+
+void ContactTracker::lookUpAgain(ManifoldLook& look, PointPair& p, const btPersistentManifold& m, int index0,
+                                 int index1, std::uint64_t records) {
+    if (look.manifold == &m && look.body0 == m.getBody0() && look.body1 == m.getBody1() && look.records == records &&
+        look.pairs == pairsVersion_ && look.found.index0 == index0 && look.found.index1 == index1) {
+        p = look.found;
+        return;
+    }
+    lookUp(p, m, index0, index1);
+    look = {&m, m.getBody0(), m.getBody1(), records, pairsVersion_, p};
 }
 
 void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1) {
@@ -119,6 +132,11 @@ void ContactTracker::note(PointPair& p, const btManifoldPoint& pt) {
             p.done = true;
             return;
         }
+        // Most overlaps go on for many steps told to nobody: they need no event.
+        if (kind == EventKind::TriggerStay && unheard(*pair, p)) {
+            p.done = true;
+            return;
+        }
         addEvent(kind, *pair, p);
     }
     if (pair->eventStep != step_ || events_[pair->event].kind != EventKind::CollisionEnter) {
@@ -138,6 +156,7 @@ ContactTracker::Pair& ContactTracker::begin(PointPair& p) {
         if (old.eventStep == step_) events_[old.event].pair = nullptr;
         pairs_.erase(p.key);
     }
+    ++pairsVersion_;
     Pair& pair = pairs_.try_emplace(p.key).first->second;
     pair.a = p.a->collider;
     pair.b = p.b->collider;
@@ -171,6 +190,18 @@ void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
                        false, &pair, p.a, p.b});
 }
 
+bool ContactTracker::unheard(const Pair& pair, const PointPair& p) {
+    // What heardStaying would find at dispatch. Hooks ahead of the stay would not change that:
+    // a component they add starts after the step, a collider keeps its body until the world's
+    // next refresh, and a pair they end has a side gone, told no stay.
+    const std::uint64_t version = p.a->collider->node().scene().triggerListenersVersion() + 1;
+    auto none = [version](const StayListeners& l, const ColliderRecord* r) {
+        const RigidBody* body = r->owner ? r->owner->body : nullptr;
+        return l.version == version && !l.heard && l.bodyNode == (body ? &body->node() : nullptr);
+    };
+    return none(pair.stayA, p.a) && none(pair.stayB, p.b);
+}
+
 void ContactTracker::dispatch() {
     // Hooks may add colliders (seen next step) and remove them (queued exits), never events.
     for (std::size_t i = 0; i < events_.size(); ++i) run(events_[i], false, false);
@@ -189,6 +220,7 @@ void ContactTracker::forget(const Collider& collider) {
             exits_.push_back({EventKind::TriggerExit, it->first, p.a, p.b, p.idA, p.idB, {}, {}, {},
                               p.a == &collider, p.b == &collider});
         it = pairs_.erase(it);
+        ++pairsVersion_;
         ++forgets_;
     }
 }
@@ -203,6 +235,7 @@ void ContactTracker::flushExits() {
 
 void ContactTracker::clear() {
     pairs_.clear();
+    ++pairsVersion_;
     ++forgets_;
     events_.clear();
     exits_.clear();

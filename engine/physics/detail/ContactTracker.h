@@ -25,8 +25,9 @@ struct ColliderRecord;
 
 class ContactTracker {
 public:
-    // Reads this step's manifolds and works out the hooks to call.
-    void collect(btDispatcher& dispatcher);
+    // Reads this step's manifolds and works out the hooks to call. recordsVersion: the world's
+    // version of its records (what a collision object and a child index stand for).
+    void collect(btDispatcher& dispatcher, std::uint64_t recordsVersion);
     // Calls the hooks worked out by collect, then the exits queued by forget.
     void dispatch();
     // The collider leaves the world: its trigger contacts end (the other side is told at the
@@ -74,6 +75,17 @@ private:
         Pair* pair = nullptr; // as found in pairs_, null when it has none
         bool done = false;    // seen this step, and its further points add nothing
     };
+    // A manifold's pair as last worked out, at the manifold's place in the dispatcher's list:
+    // good while that place holds the same manifold between the same objects, and neither the
+    // world's records nor pairs_ changed since (most pairs go on touching for many steps).
+    struct ManifoldLook {
+        const btPersistentManifold* manifold = nullptr; // only compared, never followed
+        const btCollisionObject* body0 = nullptr;
+        const btCollisionObject* body1 = nullptr;
+        std::uint64_t records = 0;
+        std::uint64_t pairs = 0;
+        PointPair found;
+    };
     struct Event {
         EventKind kind;
         std::uint64_t key;
@@ -93,11 +105,15 @@ private:
     };
 
     void lookUp(PointPair& p, const btPersistentManifold& m, int index0, int index1);
+    void lookUpAgain(ManifoldLook& look, PointPair& p, const btPersistentManifold& m, int index0, int index1,
+                     std::uint64_t records);
     Pair* findPair(std::uint64_t key);
     void note(PointPair& p, const btManifoldPoint& pt);
     Pair& begin(PointPair& p);
     static void addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt);
     void addEvent(EventKind kind, Pair& pair, const PointPair& p);
+    // Nobody on either side of the trigger pair hears its stay, as last looked.
+    static bool unheard(const Pair& pair, const PointPair& p);
     Pair* pairOf(const Event& e);
     void run(Event& e, bool aGone, bool bGone);
     void tellStay(Event& e, Pair* pair);
@@ -107,6 +123,8 @@ private:
     static void tell(Collider& self, Collider& other, EventKind kind, const Collision* collision);
 
     std::unordered_map<std::uint64_t, Pair> pairs_;
+    std::uint64_t pairsVersion_ = 0; // counts the pairs made and dropped
+    std::vector<ManifoldLook> looks_;
     std::vector<Event> events_;
     std::vector<Event> exits_;
     std::uint64_t step_ = 0;

@@ -185,6 +185,7 @@ void World::removeBody(BodyRecord* rec) {
     rec->body->inert_ = false;
     // The whole world goes with its scene (~World): no collider needs a new owner.
     if (scene_.isClosing()) return;
+    ++recordsVersion_;
     dropJointsOf(*rec);
     dropRopesOf(*rec);
     takeOutOfWorld(*rec);
@@ -223,6 +224,7 @@ void World::removeCollider(ColliderRecord* rec) {
     if (!rec) return;
     rec->collider->record_ = nullptr;
     if (scene_.isClosing()) return;
+    ++recordsVersion_;
     contacts_.forget(*rec->collider);
     detachFromOwner(*rec);
     for (auto* list : {&changed_, &refreshing_, &resting_, &meshColliders_}) std::erase(*list, rec);
@@ -304,6 +306,7 @@ void World::assignOwner(ColliderRecord& c) {
     if (c.assigned && owner == c.owner && trigger == c.trigger && chainIntact(c)) return;
 
     detachFromOwner(c);
+    ++recordsVersion_;
     c.owner = owner;
     c.trigger = trigger;
     c.onBodyNode = owner && !trigger && &owner->body->node() == &node;
@@ -445,6 +448,7 @@ void World::rebuildDirty() {
 }
 
 void World::rebuildBody(BodyRecord& b) {
+    ++recordsVersion_;
     takeOutOfWorld(b);
     RigidBody& body = *b.body;
     const Node& node = body.node();

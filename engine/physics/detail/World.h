@@ -201,12 +201,18 @@ private:
     const BodyRecord* pulling_ = nullptr;
     std::uint64_t materialsSeen_ = ~std::uint64_t{0};
     std::vector<std::unique_ptr<JointRecord>> joints_;
+    // Some joint of joints_ may be without its constraint: one added or dropped since the last
+    // build, or one waiting for its bodies.
+    bool jointsPending_ = false;
     std::vector<std::unique_ptr<RopeRecord>> ropes_;
     std::vector<BodyRecord*> dirty_;  // bodies whose shape or kind must be rebuilt
     // Objects the layer moved while they slept since Bullet last refreshed every bound (only
     // compared with, never followed: one may be gone by now).
     std::vector<const btCollisionObject*> movedAsleep_;
     ContactTracker contacts_;
+    // Changes as a record is dropped, a collider is given its owner and kind and a body is
+    // rebuilt: what colliderOf finds and the records it finds say stay the same until then.
+    std::uint64_t recordsVersion_ = 0;
 
     common::Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> layerMatrix_;  // bit b of row a: layers a and b collide

@@ -66,6 +66,7 @@ JointRecord* World::addJoint(Component& joint, JointKind kind) {
     JointRecord* raw = rec.get();
     joints_.push_back(std::move(rec));
     // Built at the next step or query: the bodies may not have joined the world yet.
+    jointsPending_ = true;
     return raw;
 }
 
@@ -85,6 +86,7 @@ void World::dropJointsOf(const BodyRecord& body) {
         if (!j->constraint || (j->a != &body && j->b != &body)) continue;
         dynamics_->removeConstraint(j->constraint.get());
         j->constraint.reset();
+        jointsPending_ = true;
         drivenJointsStale_ = true;
         BodyRecord* other = j->a == &body ? j->b : j->a;
         if (other) other->rb->activate(true);
@@ -93,8 +95,12 @@ void World::dropJointsOf(const BodyRecord& body) {
 }
 
 void World::buildPendingJoints() {
-    for (auto& j : joints_)
+    if (!jointsPending_) return;
+    jointsPending_ = false;
+    for (auto& j : joints_) {
         if (!j->constraint) buildJoint(*j);
+        if (!j->constraint) jointsPending_ = true;
+    }
 }
 
 void World::buildJoint(JointRecord& j) {

@@ -67,7 +67,7 @@ void World::step(float dt) {
         tetherRopeBalls();
     }
     pullPoses();
-    contacts_.collect(*dispatcher_);
+    contacts_.collect(*dispatcher_, recordsVersion_);
     contacts_.dispatch();
 }
 
