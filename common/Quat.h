@@ -64,6 +64,15 @@ struct Quat {
         const Vec3 t = Vec3::cross(q, v) * 2.0f;
         return v + t * w + Vec3::cross(q, t);
     }
+    // Whether identity() * q gives q back to the bit: q finite, and none of its parts -0 (the
+    // product adds zeros to each part, which leave a value as it is and come out +0).
+    bool keptByIdentity() const {
+        std::uint32_t bits[4];
+        std::memcpy(bits, this, sizeof bits);
+        bool changed = false; // without a branch a part: the four are looked at together
+        for (std::uint32_t b : bits) changed |= (b == 0x80000000u) | ((b & 0x7F800000u) == 0x7F800000u); // -0, infinite, NaN
+        return !changed;
+    }
     constexpr Quat inverse() const { return {-x, -y, -z, w}; }
     Quat normalized() const {
         const float len = std::sqrt(dot(*this, *this));
@@ -83,6 +92,6 @@ private:
     // The general case: the three turns, applied z, then x, then y.
     static Quat eulerProduct(Vec3 degrees);
 };
-static_assert(sizeof(Quat) == 4 * sizeof(float)); // lanes (MathLanes.h) read the parts as one block
+static_assert(sizeof(Quat) == 4 * sizeof(float)); // keptByIdentity reads the parts as one block
 
 } // namespace common

@@ -84,6 +84,31 @@ TEST(Euler, IsToTheBitTheProductOfItsThreeTurns) {
     EXPECT_EQ(misses, 0);
 }
 
+TEST(Quat, KeptByIdentityMeansTheProductGivesItBackToTheBit) {
+    // Parts of every kind: plain, tiny, subnormal, both zeros, infinite, NaN.
+    const float parts[] = {0.5f, -0.25f, 1e-30f, -1e-40f, 0.0f, -0.0f, 3e38f,
+                           std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    int kept = 0;
+    for (float x : parts)
+        for (float y : parts)
+            for (float z : parts)
+                for (float w : parts) {
+                    const Quat q{x, y, z, w};
+                    const Quat product = Quat::identity() * q;
+                    const bool same = std::memcmp(&product, &q, sizeof q) == 0;
+                    if (q.keptByIdentity()) {
+                        ++kept;
+                        EXPECT_TRUE(same) << x << " " << y << " " << z << " " << w;
+                    }
+                }
+    EXPECT_EQ(kept, 6 * 6 * 6 * 6); // every finite one without a -0: the test is not empty
+    // A -0 is what the product changes.
+    const Quat negativeZero{-0.0f, 0.0f, 0.0f, 1.0f};
+    const Quat product = Quat::identity() * negativeZero;
+    EXPECT_NE(std::memcmp(&product, &negativeZero, sizeof product), 0);
+    EXPECT_FALSE(negativeZero.keptByIdentity());
+}
+
 TEST(Euler, OrderIsZThenXThenY) {
     // z first turns right into up; x then turns up into forward; y then turns forward into right.
     const Quat q = Quat::euler(90, 90, 90);

@@ -1,6 +1,5 @@
 #include "engine/anim/Animator.h"
 
-#include "common/MathLanes.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Node.h"
@@ -95,6 +94,8 @@ void Animator::findBones() {
         bone.name = static_cast<BoneName>(i);
         bone.node = Ref<Node>(n);
         bone.rest = bone.blendFrom = n->localRotation();
+        const Quat identity = Quat::identity();
+        bone.restIsIdentity = std::memcmp(&bone.rest, &identity, sizeof identity) == 0;
         bones_.push_back(bone);
     }
 }
@@ -159,7 +160,7 @@ inline void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
     if (!b.targetKnown || !sameBits(turn, b.turn)) {
         b.turn = turn;
         const Quat offset = Quat::euler(turn);
-        b.target = common::productInLanes(b.rest, offset);
+        b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
         b.targetKnown = true;
     }
     const bool blended = blend >= 1.0f;

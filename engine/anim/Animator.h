@@ -57,6 +57,7 @@ private:
         Ref<Node> node;
         Ref<RigidBody> body;    // the bone's body when it had one; looked for again while absent
         common::Quat rest;      // local rotation when the animator first found the bone
+        bool restIsIdentity = false; // to the bit, as a bone's rest mostly is
         common::Quat blendFrom; // pose when the current clip started
         // The clip's turn last worked out (degrees) and the pose it gives, rest turned by it:
         // a turn of the same angles, as most bones hold most of the time, needs neither again.

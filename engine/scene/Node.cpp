@@ -1,6 +1,5 @@
 #include "engine/scene/Node.h"
 
-#include "common/MathLanes.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -9,32 +8,12 @@
 
 namespace engine {
 
-using common::Lanes;
-using common::lanesAs;
-using common::lanesOf;
-using common::pick;
 using common::Quat;
-using common::splat;
 using common::Vec3;
 
 namespace {
 float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
 Vec3 divide(Vec3 a, Vec3 b) { return {safeDiv(a.x, b.x), safeDiv(a.y, b.y), safeDiv(a.z, b.z)}; }
-
-// A world pose is composed for every node that moved or sits under one, each step: in lanes,
-// with the operations of Quat's and Vec3's own forms in the same order, so to the same bits (a
-// NaN may come out with another sign).
-
-Lanes cross(Lanes a, Lanes b) {
-    return pick<1, 2, 0, 3>(a) * pick<2, 0, 1, 3>(b) - pick<2, 0, 1, 3>(a) * pick<1, 2, 0, 3>(b);
-}
-
-// Quat::operator*(Vec3): v + 2w (q x v) + 2 q x (q x v).
-Lanes rotated(Quat q, Lanes v) {
-    const Lanes axis = lanesOf(q);
-    const Lanes t = cross(axis, v) * 2.0f;
-    return v + t * q.w + cross(axis, t);
-}
 } // namespace
 
 Node::Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
@@ -73,7 +52,7 @@ void Node::setLocalPosition(Vec3 p) {
 }
 
 void Node::setLocalRotation(Quat q) {
-    localRotation_ = common::normalizedInLanes(q);
+    localRotation_ = q.normalized();
     touchTransform();
 }
 
@@ -85,7 +64,7 @@ void Node::setLocalScale(Vec3 s) {
 
 void Node::setLocalPose(Vec3 p, Quat q) {
     localPosition_ = p;
-    localRotation_ = common::normalizedInLanes(q);
+    localRotation_ = q.normalized();
     touchTransform();
 }
 
@@ -106,12 +85,9 @@ void Node::invalidateWorld() {
 void Node::composeWorld() const {
     if (const Node* p = parent_) {
         const WorldPose& pw = p->world_;
-        const Lanes parentScale = lanesOf(pw.scale);
-        const Lanes position = lanesOf(pw.position) + rotated(pw.rotation, parentScale * lanesOf(localPosition_));
-        const Lanes scale = parentScale * lanesOf(localScale_);
-        world_.position = lanesAs<Vec3>(position);
-        world_.rotation = common::productInLanes(pw.rotation, localRotation_);
-        world_.scale = lanesAs<Vec3>(scale);
+        world_.position = pw.position + pw.rotation * Vec3::scale(pw.scale, localPosition_);
+        world_.rotation = pw.rotation * localRotation_;
+        world_.scale = Vec3::scale(pw.scale, localScale_);
     } else {
         world_ = {localPosition_, localRotation_, localScale_};
     }

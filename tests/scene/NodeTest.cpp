@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
-#include <cstring>
-#include <random>
-
 namespace {
 
 using common::Quat;
@@ -93,38 +88,6 @@ TEST(Transform, AWorldPoseReadEarlierFollowsEveryLaterChangeAboveIt) {
     expectNear(leaf->position(), {0, 2, 1});
     s.destroy(middle);
     expectNear(middle->position(), {0, 2, 0});
-}
-
-// Physics and traces take world poses to the bit: a child's is its parent's composed with its
-// own exactly as Quat's and Vec3's products give it, zeros' signs included.
-TEST(Transform, AWorldPoseIsTheParentsComposedToTheBit) {
-    Scene s("t", nullptr);
-    Node* parent = s.createNode("Parent");
-    Node* child = s.createNode("Child", parent);
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> any(-2.0f, 2.0f);
-    const float picks[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f};
-    std::uniform_int_distribution<int> pick(0, 7);
-    auto part = [&] {
-        const int i = pick(rng);
-        return i < 5 ? picks[i] : any(rng);
-    };
-    auto vec = [&] { return Vec3{part(), part(), part()}; };
-    auto bits = [](const auto& v) {
-        std::array<std::uint32_t, sizeof v / 4> b;
-        std::memcpy(b.data(), &v, sizeof v);
-        return b;
-    };
-    for (int i = 0; i < 500; ++i) {
-        parent->setLocalPose(vec(), Quat{part(), part(), part(), part()});
-        parent->setLocalScale(vec());
-        child->setLocalPose(vec(), Quat{part(), part(), part(), part()});
-        child->setLocalScale(vec());
-        const Node::WorldPose p = parent->worldPose();
-        EXPECT_EQ(bits(child->position()), bits(p.position + p.rotation * Vec3::scale(p.scale, child->localPosition())));
-        EXPECT_EQ(bits(child->rotation()), bits(p.rotation * child->localRotation()));
-        EXPECT_EQ(bits(child->worldScale()), bits(Vec3::scale(p.scale, child->localScale())));
-    }
 }
 
 TEST(Parenting, KeepsTheWorldPoseOrTheLocalValues) {
