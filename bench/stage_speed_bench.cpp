@@ -98,7 +98,7 @@ const bool registered = [] {
             benchmark::RegisterBenchmark(("StageSpeed/" + scene).c_str(), PlayStage, scene)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
-                ->Repetitions(3)
+                ->Repetitions(9)
                 ->ReportAggregatesOnly(true)
                 ->UseRealTime();
     return true;
