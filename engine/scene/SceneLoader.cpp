@@ -286,19 +286,15 @@ struct Built {
     std::optional<LoadError> fault;
 };
 
-// The text parsed into `doc`, or the fault that names the file.
-std::optional<LoadError> parse(const std::string& text, const std::string& file, json& doc) {
+Built buildFromText(const std::string& text, const std::string& file, const std::string& sceneName,
+                    Runtime* runtime, int rootDepth) {
+    json doc;
     try {
         doc = json::parse(text);
     } catch (const json::exception& e) {
         // Not only syntax: a number too large for a double is refused as out of range.
-        return LoadError{file + ": not valid JSON: " + e.what(), loadingChain()};
+        return {nullptr, {}, LoadError{file + ": not valid JSON: " + e.what(), loadingChain()}};
     }
-    return std::nullopt;
-}
-
-Built buildFromDocument(const json& doc, const std::string& file, const std::string& sceneName, Runtime* runtime,
-                        int rootDepth) {
     auto scene = std::make_unique<Scene>(sceneName, runtime);
     try {
         Builder builder(file, *scene, rootDepth);
@@ -311,13 +307,6 @@ Built buildFromDocument(const json& doc, const std::string& file, const std::str
     }
 }
 
-Built buildFromText(const std::string& text, const std::string& file, const std::string& sceneName,
-                    Runtime* runtime, int rootDepth) {
-    json doc;
-    if (auto fault = parse(text, file, doc)) return {nullptr, {}, std::move(*fault)};
-    return buildFromDocument(doc, file, sceneName, runtime, rootDepth);
-}
-
 // Scene files as last read and built, by path. A stage is loaded again at every clear and
 // failure: while its file reads the same, the new scene is a copy of the one built from it
 // before, which never runs, and the parse and the build are saved; a file changed on disk
@@ -325,8 +314,7 @@ Built buildFromText(const std::string& text, const std::string& file, const std:
 // the scene folder.
 struct KeptScene {
     std::string text;
-    std::shared_ptr<const json> doc;
-    std::unique_ptr<Scene> built; // made at the first load that gets this far
+    std::unique_ptr<Scene> built;
 };
 
 std::unordered_map<std::string, KeptScene>& keptScenes() {
@@ -334,21 +322,6 @@ std::unordered_map<std::string, KeptScene>& keptScenes() {
     // registries and the object table after they have gone.
     static auto* kept = new std::unordered_map<std::string, KeptScene>;
     return *kept;
-}
-
-// What is kept of the scene file `file` that reads `text`, or null with `fault` set.
-KeptScene* keptScene(const std::string& file, std::string text, std::optional<LoadError>& fault) {
-    auto& kept = keptScenes();
-    if (auto it = kept.find(file); it != kept.end() && it->second.text == text) return &it->second;
-    auto doc = std::make_shared<json>();
-    fault = parse(text, file, *doc);
-    if (fault) {
-        kept.erase(file);
-        return nullptr;
-    }
-    KeptScene& entry = kept[file];
-    entry = {std::move(text), std::move(doc), nullptr};
-    return &entry;
 }
 
 // The node's place in its scene, "Climber/HandR", as load messages name objects.
@@ -405,16 +378,18 @@ SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* run
     const std::string file = path->string();
     std::string text = readFile(file, error);
     if (!error.empty()) return {nullptr, error};
-    std::optional<LoadError> fault;
-    KeptScene* kept = keptScene(file, std::move(text), fault);
-    if (!kept) return {nullptr, fault->message};
-    if (!kept->built) {
-        Result built = checked(buildFromDocument(*kept->doc, file, name, nullptr, 1), file);
-        if (!built.scene) return built;
-        kept->built = std::move(built.scene);
+    auto& kept = keptScenes();
+    auto it = kept.find(file);
+    if (it == kept.end() || it->second.text != text) {
+        Result built = checked(buildFromText(text, file, name, nullptr, 1), file);
+        if (!built.scene) {
+            kept.erase(file);
+            return built;
+        }
+        it = kept.insert_or_assign(file, KeptScene{std::move(text), std::move(built.scene)}).first;
     }
     auto scene = std::make_unique<Scene>(name, runtime);
-    cloneScene(*kept->built, *scene);
+    cloneScene(*it->second.built, *scene);
     return {std::move(scene), {}};
 }
 
