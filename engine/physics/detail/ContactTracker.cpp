@@ -29,6 +29,12 @@ common::Vec3 velocityStepBeforeOf(const ColliderRecord& c) {
     return c.owner ? c.owner->velocityStepBefore : common::Vec3{};
 }
 
+// The scene's trigger-listener version plus one, the version a side's StayListeners are good
+// for (0 stands for "never looked").
+std::uint64_t stayVersionOf(const Collider& side) { return side.node().scene().triggerListenersVersion() + 1; }
+
+const Node* bodyNodeOf(const ColliderRecord& r) { return r.owner ? &r.owner->body->node() : nullptr; }
+
 } // namespace
 
 bool ContactTracker::heardBy(const Component& c, EventKind kind) {
@@ -194,10 +200,9 @@ bool ContactTracker::unheard(const Pair& pair, const PointPair& p) {
     // What heardStaying would find at dispatch. Hooks ahead of the stay would not change that:
     // a component they add starts after the step, a collider keeps its body until the world's
     // next refresh, and a pair they end has a side gone, told no stay.
-    const std::uint64_t version = p.a->collider->node().scene().triggerListenersVersion() + 1;
+    const std::uint64_t version = stayVersionOf(*p.a->collider);
     auto none = [version](const StayListeners& l, const ColliderRecord* r) {
-        const RigidBody* body = r->owner ? r->owner->body : nullptr;
-        return l.version == version && !l.heard && l.bodyNode == (body ? &body->node() : nullptr);
+        return l.holdsFor(version, bodyNodeOf(*r)) && !l.heard;
     };
     return none(pair.stayA, p.a) && none(pair.stayB, p.b);
 }
@@ -299,11 +304,12 @@ void ContactTracker::tellStay(Event& e, Pair* pair) {
 }
 
 bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record) {
-    const std::uint64_t version = side.node().scene().triggerListenersVersion() + 1;
+    const std::uint64_t version = stayVersionOf(side);
     // The record, while it is known to be the side's, names its body without a call.
-    const RigidBody* body = record ? (record->owner ? record->owner->body : nullptr) : side.attachedBody();
-    const Node* bodyNode = body ? &body->node() : nullptr;
-    if (listeners.version != version || listeners.bodyNode != bodyNode) {
+    const Node* bodyNode = nullptr;
+    if (record) bodyNode = bodyNodeOf(*record);
+    else if (const RigidBody* body = side.attachedBody()) bodyNode = &body->node();
+    if (!listeners.holdsFor(version, bodyNode)) {
         listeners.version = version;
         listeners.bodyNode = bodyNode;
         listeners.heard = hasStayHook(side.node()) || (bodyNode && hasStayHook(*bodyNode));

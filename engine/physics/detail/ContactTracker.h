@@ -47,6 +47,7 @@ private:
         std::uint64_t version = 0; // the scene's trigger-listener version plus one; 0: not looked
         const Node* bodyNode = nullptr;
         bool heard = false;
+        bool holdsFor(std::uint64_t v, const Node* node) const { return version == v && bodyNode == node; }
     };
     struct Pair {
         Collider* a = nullptr;
