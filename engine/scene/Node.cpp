@@ -51,21 +51,10 @@ void Node::setLocalPosition(Vec3 p) {
     touchTransform();
 }
 
-void Node::setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
-    touchTransform();
-}
-
 void Node::setLocalScale(Vec3 s) {
     localScale_ = s;
     touchTransform();
     rescaled();
-}
-
-void Node::setLocalPose(Vec3 p, Quat q) {
-    localPosition_ = p;
-    localRotation_ = q.normalized();
-    touchTransform();
 }
 
 void Node::rescaled() {

@@ -46,10 +46,20 @@ public:
     common::Vec3 localScale() const { return localScale_; }
     common::Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalPosition(common::Vec3 p);
-    void setLocalRotation(common::Quat q);
+    // Inline, as the pose setters below: a quaternion handed to a call goes through memory in
+    // two halves and is read back whole, which stalls; the animator and the physics write
+    // several nodes every step.
+    void setLocalRotation(common::Quat q) {
+        localRotation_ = q.normalized();
+        touchTransform();
+    }
     void setLocalScale(common::Vec3 s);
     // Both at once, one change for those who watch the node.
-    void setLocalPose(common::Vec3 p, common::Quat q);
+    void setLocalPose(common::Vec3 p, common::Quat q) {
+        localPosition_ = p;
+        localRotation_ = q.normalized();
+        touchTransform();
+    }
     void setLocalEulerAngles(common::Vec3 degrees) { setLocalRotation(common::Quat::euler(degrees)); }
 
     // World transform, worked out once after each change of this node's or a parent's pose.
