@@ -26,19 +26,22 @@ struct Quat {
     // Rotation from Euler angles in degrees: about z first, then x, then y. Inline: the
     // animator turns bones by it every step, mostly about one axis alone.
     static Quat euler(Vec3 degrees) {
-        // A turn about one axis alone: the products with the other two turns, identities,
-        // would add nothing but zeros to its sine and cosine, neither of which is zero for a
-        // finite half angle other than +-0, and the zeros they leave all come out +0. So it
-        // is built at once, to the bit the product.
+        Quat q;
+        return eulerAboutOneAxis(degrees, q) ? q : eulerProduct(degrees);
+    }
+    // A turn about one axis alone, as euler gives it, or false for any other. The products
+    // with the other two turns, identities, would add nothing but zeros to its sine and cosine,
+    // neither of which is zero for a finite half angle other than +-0, and the zeros they leave
+    // all come out +0. So it is built at once, to the bit the product, and its parts are all
+    // finite and none -0: the identity keeps it (keptByIdentity), which need not be asked.
+    static bool eulerAboutOneAxis(Vec3 degrees, Quat& turn) {
         const bool xOff = isPlusZero(degrees.x), yOff = isPlusZero(degrees.y), zOff = isPlusZero(degrees.z);
-        if (xOff + yOff + zOff == 2) {
-            const float half = (xOff ? (yOff ? degrees.z : degrees.y) : degrees.x) * kDegToRad * 0.5f;
-            if (half != 0.0f && std::isfinite(half)) {
-                const float s = std::sin(half), c = std::cos(half);
-                return {xOff ? 0.0f : s, yOff ? 0.0f : s, zOff ? 0.0f : s, c};
-            }
-        }
-        return eulerProduct(degrees);
+        if (xOff + yOff + zOff != 2) return false;
+        const float half = (xOff ? (yOff ? degrees.z : degrees.y) : degrees.x) * kDegToRad * 0.5f;
+        if (half == 0.0f || !std::isfinite(half)) return false;
+        const float s = std::sin(half), c = std::cos(half);
+        turn = {xOff ? 0.0f : s, yOff ? 0.0f : s, zOff ? 0.0f : s, c};
+        return true;
     }
     static Quat euler(float xDeg, float yDeg, float zDeg) { return euler({xDeg, yDeg, zDeg}); }
     static Quat angleAxis(float degrees, Vec3 axis);

@@ -70,9 +70,18 @@ TEST(Euler, IsToTheBitTheProductOfItsThreeTurns) {
     for (int i = 0; i < 3000; ++i) angles.push_back(angle(random));
     for (int i = 0; i < 3000; ++i) angles.push_back(std::bit_cast<float>(bits(random)));
     for (float a : angles) all.insert(all.end(), {{a, 0, 0}, {0, a, 0}, {0, 0, a}, {a, -0.0f, 0}, {a, 0, a}});
-    long long misses = 0;
+    long long misses = 0, builtAtOnce = 0;
     for (Vec3 d : all) {
         const Quat q = Quat::euler(d);
+        // What is built at once the animator takes as kept by the identity, unasked.
+        Quat turn;
+        if (Quat::eulerAboutOneAxis(d, turn)) {
+            ++builtAtOnce;
+            if (std::memcmp(&turn, &q, sizeof q) != 0 || !turn.keptByIdentity()) {
+                ++misses;
+                ADD_FAILURE() << "built at once: " << d.x << " " << d.y << " " << d.z;
+            }
+        }
         const Quat want = Quat::angleAxis(d.y, Vec3::up()) * Quat::angleAxis(d.x, Vec3::right()) *
                           Quat::angleAxis(d.z, Vec3::forward());
         // Bit for bit, and NaNs from infinite or NaN angles alike.
@@ -82,6 +91,7 @@ TEST(Euler, IsToTheBitTheProductOfItsThreeTurns) {
         if (!same && misses < 5) ADD_FAILURE() << d.x << " " << d.y << " " << d.z;
     }
     EXPECT_EQ(misses, 0);
+    EXPECT_GT(builtAtOnce, 9000); // the random one-axis turns, bar those whose half angle is 0 or not finite
 }
 
 TEST(Quat, KeptByIdentityMeansTheProductGivesItBackToTheBit) {

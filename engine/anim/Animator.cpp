@@ -159,8 +159,10 @@ inline void Animator::poseBone(Bone& b, Node& n, Vec3 turn, float blend) {
     // Compared bit for bit: the same angles give the same pose to the last bit.
     if (!b.targetKnown || !sameBits(turn, b.turn)) {
         b.turn = turn;
-        const Quat offset = Quat::euler(turn);
-        b.target = b.restIsIdentity && offset.keptByIdentity() ? offset : b.rest * offset;
+        Quat offset;
+        const bool oneAxis = Quat::eulerAboutOneAxis(turn, offset);
+        if (!oneAxis) offset = Quat::euler(turn);
+        b.target = b.restIsIdentity && (oneAxis || offset.keptByIdentity()) ? offset : b.rest * offset;
         b.targetKnown = true;
     }
     const bool blended = blend >= 1.0f;
