@@ -133,7 +133,9 @@ void Animator::onPhysicsStep() {
     }
     // Physics steps already follow the global time scale.
     clipTime_ += Time::kFixedStep * std::max(speed_, 0.0f);
-    const float blend = smooth01(clipTime_ / kBlendSeconds);
+    // Once the blend time is over, the blend is 1 to the bit (the quotient is 1 or more), as it
+    // is for most of a clip: no division for it.
+    const float blend = clipTime_ >= kBlendSeconds ? 1.0f : smooth01(clipTime_ / kBlendSeconds);
     const bool blended = blend >= 1.0f;
     Turns turns;
     clipTurns(clipWave(), turns);
