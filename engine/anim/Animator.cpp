@@ -128,6 +128,7 @@ void Animator::onPhysicsStep() {
     if (clip_ != wanted) {
         clip_ = wanted;
         clipTime_ = 0.0f;
+        turns_.fill({});
         for (Bone& b : bones_)
             if (Node* n = b.node.get()) b.blendFrom = n->localRotation();
     }
@@ -137,8 +138,7 @@ void Animator::onPhysicsStep() {
     // is for most of a clip: no division for it.
     const float blend = clipTime_ >= kBlendSeconds ? 1.0f : smooth01(clipTime_ / kBlendSeconds);
     const bool blended = blend >= 1.0f;
-    Turns turns;
-    clipTurns(clipWave(), turns);
+    clipTurns(clipWave(), turns_);
     // Children before their parents (bones_ is in BoneName order, parents first): a bone
     // written under a parent already written would find its world pose stale and tell the
     // physics of its own write again.
@@ -146,7 +146,7 @@ void Animator::onPhysicsStep() {
         Bone& b = *it;
         Node* n = b.node.get();
         if (!n) continue;
-        const Vec3 turn = turns[b.name];
+        const Vec3 turn = turns_[b.name];
         // Most bones, most steps: the pose held with the same turn again on an untouched
         // node, whoever drives the bone now.
         if (b.held && blended && sameBits(turn, b.turn) && n->transformVersion() == b.writtenVersion) continue;
@@ -195,10 +195,10 @@ float Animator::clipWave() const {
 }
 
 // Each clip turns bones about their local axes (degrees): x swings a limb forward and back,
-// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step. A bone the
-// clip leaves out gets no turn: Quat::euler of zeros is the identity, to the bit.
+// z out to the side, y twists. `s` is the clip's wave (clipWave) at this step. A clip turns
+// the same bones every step, so a bone it leaves out keeps the zero turn it got when the clip
+// began (Quat::euler of zeros is the identity, to the bit).
 void Animator::clipTurns(float s, Turns& turn) const {
-    turn.fill({});
     switch (clip_) {
     case kRun:
         turn[kSpine] = {10.0f, 0.0f, 0.0f};

@@ -92,6 +92,8 @@ private:
     bool startParamsSet_ = false;
     Clip clip_ = kIdle;
     float clipTime_ = 0.0f;
+    // The current clip's turns at the last step, zeros for the bones it leaves out.
+    Turns turns_{};
 };
 
 } // namespace engine

@@ -132,6 +132,8 @@ TEST_F(PhysicsTest, AnimatorPosesKinematicBonesAndLeavesDynamicOnes) {
     anim->setBool("isThrow", true);
     steps(20);
     EXPECT_EQ(anim->currentClip(), "throw");
+    // The throw turns the arm and the spine only: the leg the run swung is back at rest.
+    EXPECT_EQ(leg->localRotation(), legRest);
 
     // A dynamic bone is the physics' own; a disabled animator moves nothing.
     arm->getComponent<RigidBody>()->setKinematic(false);
