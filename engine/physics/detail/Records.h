@@ -100,7 +100,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> parts;    // the solids with a shape, in compound child order
     std::vector<ColliderRecord*> triggers;
     // Bullet's body sits at the centre of mass; this is where that is in the node's frame.
-    // Its basis is the identity, which the push relies on (timesMove).
+    // Its basis is the identity, which the push and a teleport rely on (timesMove).
     btTransform centerOfMass = btTransform::getIdentity();
     btTransform fromCenter = btTransform::getIdentity();  // centerOfMass.inverse()
     // The inverse of the node's world transform, and the node's world version it is of: the

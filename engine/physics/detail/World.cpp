@@ -579,7 +579,7 @@ void World::applyMotionSettings(BodyRecord& b) {
 
 void World::teleport(BodyRecord& b) {
     const Node& node = b.body->node();
-    const btTransform t = worldTransform(node) * b.centerOfMass;
+    const btTransform t = timesMove(worldTransform(node), b.centerOfMass.getOrigin());
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
     b.pushedAt.reset();
@@ -775,9 +775,12 @@ void World::refreshCollider(ColliderRecord& c) {
             owner.toNode = worldTransform(bodyNode).inverse();
             owner.toNodeAt = bodyNode.worldVersion();
         }
-        const btTransform inNode = product(owner.toNode, worldTransform(node));
-        const btTransform inBody = c.plainOffset ? timesMove(inNode, btVector3(0.0f, 0.0f, 0.0f)) : product(inNode, c.built.offset);
+        btTransform inBody = product(owner.toNode, worldTransform(node));
+        if (!c.plainOffset) inBody = product(inBody, c.built.offset);
         if (!samePose(inBody, c.inBody)) {
+            // A plain offset changes no value, only the sign of a zero, which the compare does
+            // not see: it is applied only to what is kept.
+            if (c.plainOffset) inBody = timesMove(inBody, btVector3(0.0f, 0.0f, 0.0f));
             c.inBody = inBody;
             if (owner.compound && c.childIndex >= 0) {
                 // The compound's bounds once for all of its parts that moved.
