@@ -74,6 +74,15 @@ TEST_F(PhysicsTest, WritesLongAfterTheSceneSettledAreSeenAtTheNextStepAndByRays)
          }, [](Nodes& n) { n.target->setLayer(0); }},
         {"re-parent", box, [](Nodes& n) { n.target->setParent(n.other, false); }},
         {"part moved within its body", kinematic, [](Nodes& n) { n.target->setLocalPosition({1.5f, 0, 0}); }},
+        // Moved short of the ray, then grown into it: the move is not all there is to see.
+        {"box moved, then resized", box, [](Nodes& n) {
+             n.target->setPosition({-0.5f, 0, 0});
+             n.target->getComponent<engine::BoxCollider>()->setSize({5, 1, 1});
+         }},
+        {"part moved within its body, then resized", kinematic, [](Nodes& n) {
+             n.target->setLocalPosition({-0.5f, 0, 0});
+             n.target->getComponent<engine::BoxCollider>()->setSize({5, 1, 1});
+         }},
         {"kinematic body carried by its parent", [](Nodes& n) {
              n.target->addComponent<engine::BoxCollider>();
              n.target->addComponent<RigidBody>()->setKinematic(true);

@@ -44,6 +44,9 @@ struct ColliderRecord {
     std::uint64_t order = 0;
     // On the world's list of colliders that may have changed (World::note).
     bool listed = false;
+    // Listed only because its node or one above it moved (World::noteMoved): the refresh looks
+    // at its place in its body alone.
+    bool movedOnly = false;
     // On the world's list of colliders whose sleep state is looked at before each step.
     bool resting = false;
     // The body this collider is part of (solid) or follows (trigger); null when static.
@@ -103,10 +106,11 @@ struct BodyRecord {
     // Its basis is the identity, which the push and a teleport rely on (timesMove).
     btTransform centerOfMass = btTransform::getIdentity();
     btTransform fromCenter = btTransform::getIdentity();  // centerOfMass.inverse()
-    // The inverse of the node's world transform, and the node's world version it is of: the
-    // parts on nodes of their own are placed in the body with it.
+    // The node's world transform, its inverse, and the node's world version they are of: the
+    // parts on nodes of their own are placed in the body with the inverse.
+    btTransform nodeWorld = btTransform::getIdentity();
     btTransform toNode = btTransform::getIdentity();
-    std::optional<std::uint32_t> toNodeAt;
+    std::optional<std::uint32_t> nodeWorldAt;
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built
