@@ -153,6 +153,9 @@ struct NodeRecords final : NodeWatch {
     Node* node = nullptr;
     std::vector<ColliderRecord*> colliders;
     std::vector<BodyRecord*> bodies;
+    // False only while every collider here is a solid part on its body's own node, which a
+    // move of the node leaves as it is: then a move does not look at them (World::nodeMoved).
+    bool collidersMove = false;
 
     void nodeMoved() override;
     void nodeRescaled() override;

@@ -249,7 +249,10 @@ void World::watch(Node& node, ColliderRecord* c, BodyRecord* b) {
         watched_.push_back(std::move(made));
         node.setWatch(records);
     }
-    if (c) records->colliders.push_back(c);
+    if (c) {
+        records->colliders.push_back(c);
+        records->collidersMove = records->collidersMove || !c->onBodyNode;
+    }
     if (b) records->bodies.push_back(b);
 }
 
@@ -261,6 +264,13 @@ void World::unwatch(Node& node, const ColliderRecord* c, const BodyRecord* b) {
     if (!records->colliders.empty() || !records->bodies.empty()) return;
     node.setWatch(nullptr);
     std::erase_if(watched_, [&](const auto& w) { return w.get() == records; });
+}
+
+void World::recountCollidersMove(const Node& node) {
+    auto* records = static_cast<NodeRecords*>(node.watch());
+    if (!records) return;
+    records->collidersMove = std::any_of(records->colliders.begin(), records->colliders.end(),
+                                         [](const ColliderRecord* c) { return !c->onBodyNode; });
 }
 
 void World::nodeRescaled(const NodeRecords& node) {
@@ -310,6 +320,7 @@ void World::assignOwner(ColliderRecord& c) {
     c.owner = owner;
     c.trigger = trigger;
     c.onBodyNode = owner && !trigger && &owner->body->node() == &node;
+    recountCollidersMove(node);
     c.layer = node.layer();
     c.chain.clear();
     for (const Node* n = &node; n; n = n->parent()) {

@@ -64,8 +64,9 @@ public:
     void bodyTouched(BodyRecord& record) { keepAwake(record); }
     // What a node's watch hears (NodeRecords).
     void nodeMoved(const NodeRecords& node) {
-        for (ColliderRecord* c : node.colliders)
-            if (!c->onBodyNode) noteMoved(*c);
+        if (node.collidersMove)
+            for (ColliderRecord* c : node.colliders)
+                if (!c->onBodyNode) noteMoved(*c);
         for (BodyRecord* b : node.bodies)
             if (b != pulling_) noteBody(*b);
     }
@@ -131,6 +132,9 @@ private:
         resting_.push_back(&c);
     }
     void watch(Node& node, ColliderRecord* c, BodyRecord* b);
+    // After a collider's onBodyNode was set (only assignOwner sets it, after any detach):
+    // whether some collider of its node is listed when the node moves.
+    static void recountCollidersMove(const Node& node);
     void unwatch(Node& node, const ColliderRecord* c, const BodyRecord* b);
 
     // Structure.
