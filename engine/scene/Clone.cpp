@@ -17,6 +17,7 @@ namespace {
 // read: a clone's few dozen entries want no hash nodes of their own.
 class RemapTable {
 public:
+    void reserve(std::size_t count) { entries_.reserve(count); }
     void add(ObjectId from, ObjectId to) { entries_.push_back({from.key(), to}); }
     void seal() {
         std::sort(entries_.begin(), entries_.end(),
@@ -229,8 +230,12 @@ Node* cloneTree(const Node& source, Scene& target) {
 }
 
 void cloneScene(const Scene& source, Scene& target) {
+    target.reserveLike(source);
     CopyState state;
+    state.remap.reserve(source.nodeCount() + source.components().size());
+    state.pairs.reserve(source.components().size());
     std::vector<NodePair> nodes;
+    nodes.reserve(source.nodeCount());
     for (const Node* root : source.roots())
         if (!root->isDestroyed()) copyNodesOnly(*root, target, nullptr, state, nodes);
     std::sort(nodes.begin(), nodes.end(), [](const NodePair& a, const NodePair& b) { return a.from < b.from; });
