@@ -113,6 +113,8 @@ void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int ind
     p.flip = r0->collider->id().index > r1->collider->id().index;
     p.a = p.flip ? r1 : r0;
     p.b = p.flip ? r0 : r1;
+    p.bodyNodeA = bodyNodeOf(*p.a);
+    p.bodyNodeB = bodyNodeOf(*p.b);
     p.idA = p.a->collider->id();
     p.idB = p.b->collider->id();
     p.key = keyOf(p.idA, p.idB);
@@ -205,10 +207,10 @@ bool ContactTracker::unheard(const Pair& pair, const PointPair& p) const {
     // a component they add starts after the step, a collider keeps its body until the world's
     // next refresh, and a pair they end has a side gone, told no stay.
     const std::uint64_t version = stayVersion();
-    auto none = [version](const StayListeners& l, const ColliderRecord* r) {
-        return l.holdsFor(version, bodyNodeOf(*r)) && !l.heard;
+    auto none = [version](const StayListeners& l, const Node* bodyNode) {
+        return l.holdsFor(version, bodyNode) && !l.heard;
     };
-    return none(pair.stayA, p.a) && none(pair.stayB, p.b);
+    return none(pair.stayA, p.bodyNodeA) && none(pair.stayB, p.bodyNodeB);
 }
 
 void ContactTracker::dispatch() {

@@ -75,6 +75,9 @@ private:
         bool trigger = false;
         ColliderRecord* a = nullptr;
         ColliderRecord* b = nullptr;
+        // The sides' bodies' nodes (null: no body), fixed while the records are.
+        const Node* bodyNodeA = nullptr;
+        const Node* bodyNodeB = nullptr;
         ObjectId idA, idB;
         std::uint64_t key = 0;
         Pair* pair = nullptr; // as found in pairs_, null when it has none
