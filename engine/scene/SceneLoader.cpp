@@ -316,6 +316,7 @@ Built buildFromText(const std::string& text, const std::string& file, const std:
 struct KeptScene {
     std::string text;
     std::unique_ptr<Scene> built;
+    ClonePlan plan; // of `built`
 };
 
 std::unordered_map<std::string, KeptScene>& keptScenes() {
@@ -418,10 +419,11 @@ SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* run
             kept.erase(file);
             return built;
         }
-        it = kept.insert_or_assign(file, KeptScene{std::move(text), std::move(built.scene)}).first;
+        ClonePlan plan(*built.scene);
+        it = kept.insert_or_assign(file, KeptScene{std::move(text), std::move(built.scene), std::move(plan)}).first;
     }
     auto scene = std::make_unique<Scene>(name, runtime);
-    cloneScene(*it->second.built, *scene);
+    cloneScene(*it->second.built, it->second.plan, *scene);
     return {std::move(scene), {}};
 }
 
