@@ -93,7 +93,7 @@ bool nearIdentity(const btTransform& t) {
 
 } // namespace
 
-World::World(Scene& scene) : scene_(scene) {
+World::World(Scene& scene) : scene_(scene), contacts_(scene) {
     useMeanMaterialCombining();
 
     layerMatrix_.fill(0xFFFFFFFFu);
