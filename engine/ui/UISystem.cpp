@@ -94,6 +94,7 @@ void UISystem::findParts() const {
     partsHierarchy_ = scene_.hierarchyVersion();
     partsFoundAt_ = partsVersion_;
     parts_.resize(canvases_.size());
+    rectWatches_.clear();
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
         CanvasParts& p = parts_[i];
         p.canvas = canvases_[i];
@@ -104,7 +105,10 @@ void UISystem::findParts() const {
                 if (c->isDestroyed()) continue;
                 if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isLive()) p.graphics.push_back(g);
             }
-            if (auto* rt = n.getComponent<RectTransform>()) p.rects.push_back(rt);
+            if (auto* rt = n.getComponent<RectTransform>()) {
+                p.rects.push_back(rt);
+                rectWatches_.push_back({&n, rt, kNotYetInPlace});
+            }
         });
     }
 }
@@ -146,9 +150,13 @@ std::uint64_t UISystem::canvasOrderVersion() const {
 
 bool UISystem::anyRectMoved() const {
     refreshParts();
-    for (const CanvasParts& p : parts_)
-        for (const RectTransform* rt : p.rects)
-            if (rt->movedSinceLayout()) return true;
+    // Most frames read only the nodes' versions, not the rect transforms as well.
+    for (RectWatch& w : rectWatches_) {
+        const std::uint32_t version = w.node->transformVersion();
+        if (version == w.inPlaceAt) continue;
+        if (w.rect->movedSinceLayout()) return true;
+        w.inPlaceAt = version;
+    }
     return false;
 }
 
@@ -175,7 +183,7 @@ Graphic* UISystem::cast(Vec2 screen, std::vector<SeenGraphic>* seen) const {
             const RectTransform* rt = target ? (*g)->rectTransform() : nullptr;
             // The pose is read before its version: a change after the read moves the version.
             const bool hit = rt && rt->containsScreenPoint(screen);
-            if (seen) seen->push_back({*g, (*g)->node().worldVersion(), target});
+            if (seen) seen->push_back({*g, &(*g)->node(), (*g)->node().worldVersion(), target});
             if (hit) return *g;
         }
     }
@@ -191,7 +199,7 @@ bool UISystem::lastLookHolds(Vec2 position) const {
     // Graphics below the one hit were not looked at and cannot matter until one above changes.
     for (const SeenGraphic& s : look_.seen)
         if (s.graphic->raycastTarget != s.raycastTarget ||
-            (s.raycastTarget && s.graphic->node().worldVersion() != s.worldVersion))
+            (s.raycastTarget && s.node->worldVersion() != s.worldVersion))
             return false;
     return true;
 }

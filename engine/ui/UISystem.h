@@ -94,6 +94,7 @@ private:
     // A graphic that a look for the pointer's element passed over, as it was then.
     struct SeenGraphic {
         const Graphic* graphic;
+        const Node* node; // the graphic's, read without going through the graphic
         std::uint32_t worldVersion;
         bool raycastTarget;
     };
@@ -112,6 +113,17 @@ private:
     mutable std::uint64_t sortVersion_ = 0;
     std::vector<Graphic*> graphics_;
     mutable std::vector<CanvasParts> parts_;
+    // Every canvas's rect transforms with their nodes, for the look for one moved by other
+    // code that every frame makes. A rect found in place at a transform version of its node
+    // stays in place while that version holds: the layout's own bookkeeping changes only with
+    // a write to the node, or to match the node as it is.
+    struct RectWatch {
+        const Node* node;
+        const RectTransform* rect;
+        std::uint64_t inPlaceAt; // a transform version, or none yet
+    };
+    static constexpr std::uint64_t kNotYetInPlace = ~std::uint64_t{0};
+    mutable std::vector<RectWatch> rectWatches_;
     // The scene's hierarchy version and our own parts version the parts were found at.
     mutable std::uint64_t partsHierarchy_ = ~std::uint64_t{0};
     mutable std::uint64_t partsFoundAt_ = ~std::uint64_t{0};
