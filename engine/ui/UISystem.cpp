@@ -70,6 +70,7 @@ void UISystem::remove(Canvas* c) {
 }
 void UISystem::add(Graphic* g) {
     graphics_.push_back(g);
+    graphicsMarked_ = true;
     partsChanged();
 }
 void UISystem::remove(Graphic* g) {
@@ -284,6 +285,10 @@ void UISystem::routePointer() {
 }
 
 void UISystem::rebuildDirtyGraphics() {
+    if (!graphicsMarked_) return;
+    // Cleared first: a graphic marked by a populate hook of this pass, behind the one being
+    // built, is found by the next pass.
+    graphicsMarked_ = false;
     // Index loop: a populate hook may add graphics.
     for (std::size_t i = 0; i < graphics_.size(); ++i) graphics_[i]->rebuildIfDirty();
 }

@@ -52,6 +52,8 @@ public:
     void remove(Canvas* c);
     void add(Graphic* g);
     void remove(Graphic* g);
+    // A graphic's vertices were marked for a rebuild: the pass after the frame looks for it.
+    void graphicMarked() { graphicsMarked_ = true; }
     // A rect transform went live or stopped being live.
     void partsChanged() { ++partsVersion_; }
     // A rectangle's size, anchors or pivot changed: the elements inside it must be placed again.
@@ -112,6 +114,9 @@ private:
     // Changes whenever sorted_ is worked out anew.
     mutable std::uint64_t sortVersion_ = 0;
     std::vector<Graphic*> graphics_;
+    // Set when a graphic joined or was marked since the last pass over the dirty ones: most
+    // frames no graphic changes, and that pass is left out.
+    bool graphicsMarked_ = false;
     mutable std::vector<CanvasParts> parts_;
     // Every canvas's rect transforms with their nodes, for the look for one moved by other
     // code that every frame makes. A rect found in place at a transform version of its node
