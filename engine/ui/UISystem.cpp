@@ -80,7 +80,11 @@ void UISystem::remove(Graphic* g) {
 
 void UISystem::afterFrame(float) {
     layout();
+    // The layout has just worked out the canvases' order, and nothing runs between it and the
+    // look for the pointer's element.
+    orderJustChecked_ = true;
     routePointer();
+    orderJustChecked_ = false;
     rebuildDirtyGraphics();
 }
 
@@ -145,7 +149,7 @@ const std::vector<Canvas*>& UISystem::sortedCanvases() const {
 }
 
 std::uint64_t UISystem::canvasOrderVersion() const {
-    sortedCanvases();
+    if (!orderJustChecked_) sortedCanvases();
     return sortVersion_;
 }
 
@@ -262,6 +266,8 @@ void UISystem::routePointer() {
     };
 
     Node* under = pointerKnown_ ? handlerUnder(position) : nullptr;
+    // The hooks from here on may reorder the canvases.
+    orderJustChecked_ = false;
     hoverTo(under);
 
     if (input.pressed()) {

@@ -113,6 +113,9 @@ private:
     mutable std::vector<std::pair<Canvas*, std::int32_t>> sortedFrom_;
     // Changes whenever sorted_ is worked out anew.
     mutable std::uint64_t sortVersion_ = 0;
+    // Set while sorted_ is known to match the canvases as they are, from the layout up to the
+    // look for the pointer's element that follows it.
+    bool orderJustChecked_ = false;
     std::vector<Graphic*> graphics_;
     // Set when a graphic joined or was marked since the last pass over the dirty ones: most
     // frames no graphic changes, and that pass is left out.
