@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -124,22 +123,26 @@ std::string readRegularFile(const fs::path& path, std::size_t maxBytes, std::str
         return "larger than " + std::to_string(maxBytes) + " bytes";
     }
     // One byte more than the size says shows a file that goes on past its size.
-    std::vector<char> buffer(size + 1);
+    out.resize(size + 1);
     std::size_t got = 0;
-    while (got < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    while (got < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
             ::close(fd);
+            out.clear();
             return reason(err);
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got != size) return "not a plain file (its content does not match its size)";
-    out.assign(buffer.data(), size);
+    if (got != size) {
+        out.clear();
+        return "not a plain file (its content does not match its size)";
+    }
+    out.resize(size);
     return {};
 }
 

@@ -18,6 +18,12 @@ namespace {
 class RemapTable {
 public:
     void add(ObjectId from, ObjectId to) { entries_.push_back({from.key(), to}); }
+    // Every entry at once, the source ids already in order: `to` by each id's place.
+    void fillSorted(const std::vector<std::uint64_t>& from, const std::vector<std::uint32_t>& places,
+                    const std::vector<ObjectId>& to) {
+        entries_.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) entries_[i] = {from[i], to[places[i]]};
+    }
     void seal() {
         std::sort(entries_.begin(), entries_.end(),
                   [](const Entry& a, const Entry& b) { return a.from < b.from; });
@@ -145,8 +151,11 @@ struct Pair {
 class EntryCache {
 public:
     const ComponentRegistry::Entry* find(const std::type_info& type) {
+        // By address first: telling types apart by value compares their names.
         for (const Known& k : known_)
-            if (k.type == &type || *k.type == type) return k.entry;
+            if (k.type == &type) return k.entry;
+        for (const Known& k : known_)
+            if (*k.type == type) return k.entry;
         const auto* entry = ComponentRegistry::instance().find(type);
         known_.push_back({&type, entry});
         return entry;
@@ -166,7 +175,8 @@ struct CopyState {
     EntryCache entries;
 };
 
-Node* copyNode(const Node& src, Scene& target, Node* parent, CopyState& state) {
+// A node like `src` (name, tag, layer, active flag, local pose) without its components.
+Node* copyNodeAlone(const Node& src, Scene& target, Node* parent) {
     Node* n = target.createNode(src.name(), parent);
     n->setTag(src.tag());
     n->setLayer(src.layer());
@@ -174,7 +184,6 @@ Node* copyNode(const Node& src, Scene& target, Node* parent, CopyState& state) {
     n->setLocalPosition(src.localPosition());
     n->setLocalRotation(src.localRotation());
     n->setLocalScale(src.localScale());
-    state.remap.add(src.id(), n->id());
     return n;
 }
 
@@ -189,59 +198,108 @@ void copyComponent(const Component& c, Node& n, CopyState& state) {
 }
 
 Node* copyNodes(const Node& src, Scene& target, Node* parent, CopyState& state) {
-    Node* n = copyNode(src, target, parent, state);
+    Node* n = copyNodeAlone(src, target, parent);
+    state.remap.add(src.id(), n->id());
     for (const auto& c : src.components()) copyComponent(*c, *n, state);
     for (const Node* child : src.children())
         if (!child->isDestroyed()) copyNodes(*child, target, n, state);
     return n;
 }
 
-struct NodePair {
-    const Node* from;
-    Node* to;
-};
-
-void copyNodesOnly(const Node& src, Scene& target, Node* parent, CopyState& state, std::vector<NodePair>& nodes) {
-    Node* n = copyNode(src, target, parent, state);
-    nodes.push_back({&src, n});
-    for (const Node* child : src.children())
-        if (!child->isDestroyed()) copyNodesOnly(*child, target, n, state, nodes);
-}
-
-void copyFields(CopyState& state) {
-    state.remap.seal();
+void copyFields(const std::vector<Pair>& pairs, const RemapTable& remap) {
     Collector collect; // one list of fields, grown once, for every component
-    for (const Pair& p : state.pairs) {
+    for (const Pair& p : pairs) {
         collect.clear();
         p.from->fields(collect);
-        Copier copy(collect, state.remap);
+        Copier copy(collect, remap);
         p.to->fields(copy);
     }
 }
+
+// The nodes under `src`, itself first, each before its children: the order copies are made in.
+void walkNodes(const Node& src, std::vector<const Node*>& nodes) {
+    nodes.push_back(&src);
+    for (const Node* child : src.children())
+        if (!child->isDestroyed()) walkNodes(*child, nodes);
+}
+
+// Copies of the nodes under `src` in walk order, and their ids.
+void copyNodesInOrder(const Node& src, Scene& target, Node* parent, std::vector<Node*>& copies,
+                      std::vector<ObjectId>& ids) {
+    Node* n = copyNodeAlone(src, target, parent);
+    copies.push_back(n);
+    ids.push_back(n->id());
+    for (const Node* child : src.children())
+        if (!child->isDestroyed()) copyNodesInOrder(*child, target, n, copies, ids);
+}
+
+struct NodeAt {
+    const Node* node;
+    std::uint32_t index; // in the walk
+};
 
 } // namespace
 
 Node* cloneTree(const Node& source, Scene& target) {
     CopyState state;
     Node* root = copyNodes(source, target, nullptr, state);
-    copyFields(state);
+    state.remap.seal();
+    copyFields(state.pairs, state.remap);
     return root;
 }
 
-void cloneScene(const Scene& source, Scene& target) {
-    CopyState state;
-    std::vector<NodePair> nodes;
+ClonePlan::ClonePlan(const Scene& source) {
+    std::vector<const Node*> walk;
     for (const Node* root : source.roots())
-        if (!root->isDestroyed()) copyNodesOnly(*root, target, nullptr, state, nodes);
-    std::sort(nodes.begin(), nodes.end(), [](const NodePair& a, const NodePair& b) { return a.from < b.from; });
+        if (!root->isDestroyed()) walkNodes(*root, walk);
+    nodes_ = walk.size();
+    std::vector<NodeAt> byAddress;
+    byAddress.reserve(walk.size());
+    for (std::size_t i = 0; i < walk.size(); ++i) byAddress.push_back({walk[i], static_cast<std::uint32_t>(i)});
+    std::sort(byAddress.begin(), byAddress.end(), [](const NodeAt& a, const NodeAt& b) { return a.node < b.node; });
+    EntryCache entries;
     // Components join in the order they joined the source: their hooks, and the physics
     // world's objects, go in that order.
     for (const Component* c : source.components()) {
-        auto it = std::lower_bound(nodes.begin(), nodes.end(), &c->node(),
-                                   [](const NodePair& p, const Node* n) { return p.from < n; });
-        if (it != nodes.end() && it->from == &c->node()) copyComponent(*c, *it->to, state);
+        auto it = std::lower_bound(byAddress.begin(), byAddress.end(), &c->node(),
+                                   [](const NodeAt& a, const Node* n) { return a.node < n; });
+        if (it == byAddress.end() || it->node != &c->node() || c->isDestroyed()) continue;
+        if (const auto* entry = entries.find(typeid(*c))) components_.push_back({c, entry, it->index});
     }
-    copyFields(state);
+    // Places: the nodes in walk order, then the components in the order above.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ids;
+    ids.reserve(walk.size() + components_.size());
+    for (const Node* n : walk) ids.push_back({n->id().key(), static_cast<std::uint32_t>(ids.size())});
+    for (const Copied& c : components_)
+        ids.push_back({c.component->id().key(), static_cast<std::uint32_t>(ids.size())});
+    std::sort(ids.begin(), ids.end());
+    sortedIds_.reserve(ids.size());
+    sortedPlaces_.reserve(ids.size());
+    for (const auto& [id, place] : ids) {
+        sortedIds_.push_back(id);
+        sortedPlaces_.push_back(place);
+    }
+}
+
+void cloneScene(const Scene& source, const ClonePlan& plan, Scene& target) {
+    target.reserveLike(source);
+    std::vector<Node*> copies;
+    std::vector<ObjectId> ids; // the copies' ids, nodes then components, as the plan places them
+    copies.reserve(plan.nodes_);
+    ids.reserve(plan.sortedIds_.size());
+    for (const Node* root : source.roots())
+        if (!root->isDestroyed()) copyNodesInOrder(*root, target, nullptr, copies, ids);
+    std::vector<Pair> pairs;
+    pairs.reserve(plan.components_.size());
+    for (const ClonePlan::Copied& c : plan.components_) {
+        Component* copy = copies[c.node]->addComponentOf(*c.entry);
+        copy->setEnabled(c.component->enabled());
+        ids.push_back(copy->id());
+        pairs.push_back({const_cast<Component*>(c.component), copy});
+    }
+    RemapTable remap;
+    remap.fillSorted(plan.sortedIds_, plan.sortedPlaces_, ids);
+    copyFields(pairs, remap);
 }
 
 } // namespace engine

@@ -41,6 +41,13 @@ Node* Scene::createNode(std::string name, Node* parent) {
     return n;
 }
 
+void Scene::reserveLike(const Scene& like) {
+    nodes_.reserve(nodes_.size() + like.nodes_.size());
+    components_.reserve(components_.size() + like.components_.size());
+    frameHooked_.reserve(frameHooked_.size() + like.frameHooked_.size());
+    stepHooked_.reserve(stepHooked_.size() + like.stepHooked_.size());
+}
+
 void Scene::registerComponent(Component* c) {
     components_.push_back(c);
     if (c->hasFrameHook()) frameHooked_.push_back(c);

@@ -37,6 +37,9 @@ public:
 
     // Creates an active node at the origin, under `parent` (local pose identity) or at the root.
     Node* createNode(std::string name, Node* parent = nullptr);
+    // Room for the nodes and components of `like` and their hook lists, for a scene about to
+    // become a copy of it.
+    void reserveLike(const Scene& like);
 
     // Marks the node and its subtree destroyed at once (refs become absent, hooks stop);
     // memory is released at the end of the frame.

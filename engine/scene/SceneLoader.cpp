@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -315,6 +316,7 @@ Built buildFromText(const std::string& text, const std::string& file, const std:
 struct KeptScene {
     std::string text;
     std::unique_ptr<Scene> built;
+    ClonePlan plan; // of `built`
 };
 
 std::unordered_map<std::string, KeptScene>& keptScenes() {
@@ -322,6 +324,38 @@ std::unordered_map<std::string, KeptScene>& keptScenes() {
     // registries and the object table after they have gone.
     static auto* kept = new std::unordered_map<std::string, KeptScene>;
     return *kept;
+}
+
+// Where each scene name was last found, under the asset folder of then: a stage's reload
+// reads its file there without asking the file system first whether it is there. A file that
+// cannot be read there any more is looked up again, for the message that says why.
+struct ScenePlace {
+    std::string root; // the asset folder's path
+    std::filesystem::path path;
+    std::string file; // `path` as messages and the kept scenes name it
+};
+
+std::unordered_map<std::string, ScenePlace>& scenePlaces() {
+    static std::unordered_map<std::string, ScenePlace> places;
+    return places;
+}
+
+// The scene's file by name, with its text read into `text`; null with `error` set when
+// there is none or it cannot be read.
+const ScenePlace* readSceneFile(const std::string& name, std::string& text, std::string& error) {
+    auto& places = scenePlaces();
+    const std::string& root = Assets::root().native();
+    if (auto known = places.find(name); known != places.end() && known->second.root == root &&
+                                        readRegularFile(known->second.path, kMaxFileBytes, text).empty())
+        return &known->second;
+    auto path = Assets::scenePath(name, error);
+    if (!path) {
+        places.erase(name);
+        return nullptr;
+    }
+    const ScenePlace& place = places.insert_or_assign(name, ScenePlace{root, *path, path->string()}).first->second;
+    text = readFile(place.file, error);
+    return error.empty() ? &place : nullptr;
 }
 
 // The node's place in its scene, "Climber/HandR", as load messages name objects.
@@ -373,11 +407,10 @@ SceneLoader::Result SceneLoader::loadSceneFromText(const std::string& text, cons
 
 SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* runtime) {
     std::string error;
-    auto path = Assets::scenePath(name, error);
-    if (!path) return {nullptr, error};
-    const std::string file = path->string();
-    std::string text = readFile(file, error);
-    if (!error.empty()) return {nullptr, error};
+    std::string text;
+    const ScenePlace* place = readSceneFile(name, text, error);
+    if (!place) return {nullptr, error};
+    const std::string& file = place->file;
     auto& kept = keptScenes();
     auto it = kept.find(file);
     if (it == kept.end() || it->second.text != text) {
@@ -386,10 +419,11 @@ SceneLoader::Result SceneLoader::loadScene(const std::string& name, Runtime* run
             kept.erase(file);
             return built;
         }
-        it = kept.insert_or_assign(file, KeptScene{std::move(text), std::move(built.scene)}).first;
+        ClonePlan plan(*built.scene);
+        it = kept.insert_or_assign(file, KeptScene{std::move(text), std::move(built.scene), std::move(plan)}).first;
     }
     auto scene = std::make_unique<Scene>(name, runtime);
-    cloneScene(*it->second.built, *scene);
+    cloneScene(*it->second.built, it->second.plan, *scene);
     return {std::move(scene), {}};
 }
 

@@ -74,6 +74,15 @@ TEST_F(PhysicsTest, WritesLongAfterTheSceneSettledAreSeenAtTheNextStepAndByRays)
          }, [](Nodes& n) { n.target->setLayer(0); }},
         {"re-parent", box, [](Nodes& n) { n.target->setParent(n.other, false); }},
         {"part moved within its body", kinematic, [](Nodes& n) { n.target->setLocalPosition({1.5f, 0, 0}); }},
+        // Moved short of the ray, then grown into it: the move is not all there is to see.
+        {"box moved, then resized", box, [](Nodes& n) {
+             n.target->setPosition({-0.5f, 0, 0});
+             n.target->getComponent<engine::BoxCollider>()->setSize({5, 1, 1});
+         }},
+        {"part moved within its body, then resized", kinematic, [](Nodes& n) {
+             n.target->setLocalPosition({-0.5f, 0, 0});
+             n.target->getComponent<engine::BoxCollider>()->setSize({5, 1, 1});
+         }},
         {"kinematic body carried by its parent", [](Nodes& n) {
              n.target->addComponent<engine::BoxCollider>();
              n.target->addComponent<RigidBody>()->setKinematic(true);
@@ -173,5 +182,31 @@ TEST_F(PhysicsTest, PartsOfABodyChangedInOneStepAllReachItsShapeAndBounds) {
         ASSERT_TRUE(engine::physics::raycast(*scene, {3, 10, 0}, {0, -1, 0}, hit, 20.0f, kLayer0));
         EXPECT_EQ(hit.node, moved);
         EXPECT_EQ(engine::physics::raycast(*scene, {-3, 10, 2.5f}, {0, -1, 0}, hit, 20.0f, kLayer0), resize);
+    }
+}
+
+// A collider that was a part on its body's own node moved with the body and needed no look of
+// its own. Once the body is switched off it is static, once it is a trigger it rides on the body
+// as an object of its own: either way a later move of the node must reach it.
+TEST_F(PhysicsTest, AColliderNoLongerAPartOnItsBodysNodeFollowsItsNodeAgain) {
+    for (const bool trigger : {false, true}) {
+        SCOPED_TRACE(trigger ? "made a trigger" : "body switched off");
+        freshScene();
+        ground()->setLayer(1);
+        Node* crate = scene->createNode("Crate");
+        auto* box = crate->addComponent<engine::BoxCollider>();
+        auto* body = crate->addComponent<RigidBody>();
+        body->setKinematic(true);
+        steps(kSettleSteps);
+
+        if (trigger) box->setTrigger(true);
+        else body->setEnabled(false);
+        steps(kSettleSteps);
+        crate->setPosition({1.5f, 0, 0});
+        steps(1);
+        engine::physics::RayHit hit;
+        ASSERT_TRUE(engine::physics::raycast(*scene, kRayFrom, {0, -1, 0}, hit, 20.0f, kLayer0,
+                                             engine::physics::TriggerQuery::Collide));
+        EXPECT_EQ(hit.node, crate);
     }
 }

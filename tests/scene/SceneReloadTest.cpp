@@ -81,4 +81,28 @@ TEST(SceneReload, AFileChangedOnDiskIsReadAnewAtItsNextLoad) {
     engine::Assets::setRoot(saved);
 }
 
+TEST(SceneReload, AFileGoneOrAnotherAssetFolderIsSeenAtTheNextLoad) {
+    testing_support::ScratchDir first, second;
+    for (const auto* dir : {&first, &second}) std::filesystem::create_directory(*dir / "scenes");
+    std::ofstream(first / "scenes" / "moved.json") << R"({"nodes": [{"name": "First"}]})";
+    std::ofstream(second / "scenes" / "moved.json") << R"({"nodes": [{"name": "Second"}]})";
+    const auto saved = engine::Assets::root();
+    const auto load = [](const std::string& name) {
+        auto result = engine::SceneLoader::loadScene(name, nullptr);
+        return result.scene ? result.scene->roots().front()->name() : result.error;
+    };
+
+    engine::Assets::setRoot(first.path());
+    EXPECT_EQ(load("moved"), "First");
+    engine::Assets::setRoot(second.path());
+    EXPECT_EQ(load("moved"), "Second");
+    std::filesystem::remove(second / "scenes" / "moved.json");
+    EXPECT_NE(load("moved").find("no scene named 'moved'"), std::string::npos) << load("moved");
+    std::filesystem::create_directory(second / "scenes" / "moved.json"); // a folder in its place
+    EXPECT_NE(load("moved").find("no scene named 'moved'"), std::string::npos) << load("moved");
+    engine::Assets::setRoot(first.path());
+    EXPECT_EQ(load("moved"), "First");
+    engine::Assets::setRoot(saved);
+}
+
 } // namespace

@@ -29,10 +29,6 @@ common::Vec3 velocityStepBeforeOf(const ColliderRecord& c) {
     return c.owner ? c.owner->velocityStepBefore : common::Vec3{};
 }
 
-// The scene's trigger-listener version plus one, the version a side's StayListeners are good
-// for (0 stands for "never looked").
-std::uint64_t stayVersionOf(const Collider& side) { return side.node().scene().triggerListenersVersion() + 1; }
-
 const Node* bodyNodeOf(const ColliderRecord& r) { return r.owner ? &r.owner->body->node() : nullptr; }
 
 } // namespace
@@ -87,7 +83,13 @@ void ContactTracker::collect(btDispatcher& dispatcher, std::uint64_t recordsVers
 void ContactTracker::lookUpAgain(ManifoldLook& look, PointPair& p, const btPersistentManifold& m, int index0,
                                  int index1, std::uint64_t records) {
     if (look.manifold == &m && look.body0 == m.getBody0() && look.body1 == m.getBody1() && look.records == records &&
-        look.pairs == pairsVersion_ && look.found.index0 == index0 && look.found.index1 == index1) {
+        look.found.index0 == index0 && look.found.index1 == index1) {
+        // Pairs made or dropped since, by other manifolds as a rule, leave the sides as they
+        // were: only the pair is found again.
+        if (look.pairs != pairsVersion_) {
+            if (look.found.wanted) look.found.pair = findPair(look.found.key);
+            look.pairs = pairsVersion_;
+        }
         p = look.found;
         return;
     }
@@ -111,6 +113,8 @@ void ContactTracker::lookUp(PointPair& p, const btPersistentManifold& m, int ind
     p.flip = r0->collider->id().index > r1->collider->id().index;
     p.a = p.flip ? r1 : r0;
     p.b = p.flip ? r0 : r1;
+    p.bodyNodeA = bodyNodeOf(*p.a);
+    p.bodyNodeB = bodyNodeOf(*p.b);
     p.idA = p.a->collider->id();
     p.idB = p.b->collider->id();
     p.key = keyOf(p.idA, p.idB);
@@ -196,15 +200,17 @@ void ContactTracker::addEvent(EventKind kind, Pair& pair, const PointPair& p) {
                        false, &pair, p.a, p.b});
 }
 
-bool ContactTracker::unheard(const Pair& pair, const PointPair& p) {
+std::uint64_t ContactTracker::stayVersion() const { return scene_.triggerListenersVersion() + 1; }
+
+bool ContactTracker::unheard(const Pair& pair, const PointPair& p) const {
     // What heardStaying would find at dispatch. Hooks ahead of the stay would not change that:
     // a component they add starts after the step, a collider keeps its body until the world's
     // next refresh, and a pair they end has a side gone, told no stay.
-    const std::uint64_t version = stayVersionOf(*p.a->collider);
-    auto none = [version](const StayListeners& l, const ColliderRecord* r) {
-        return l.holdsFor(version, bodyNodeOf(*r)) && !l.heard;
+    const std::uint64_t version = stayVersion();
+    auto none = [version](const StayListeners& l, const Node* bodyNode) {
+        return l.holdsFor(version, bodyNode) && !l.heard;
     };
-    return none(pair.stayA, p.a) && none(pair.stayB, p.b);
+    return none(pair.stayA, p.bodyNodeA) && none(pair.stayB, p.bodyNodeB);
 }
 
 void ContactTracker::dispatch() {
@@ -303,8 +309,8 @@ void ContactTracker::tellStay(Event& e, Pair* pair) {
     if (!pair || heardStaying(pair->stayB, *e.b, record(e.recordB))) tell(*e.b, *e.a, EventKind::TriggerStay, nullptr);
 }
 
-bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record) {
-    const std::uint64_t version = stayVersionOf(side);
+bool ContactTracker::heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record) const {
+    const std::uint64_t version = stayVersion();
     // The record, while it is known to be the side's, names its body without a call.
     const Node* bodyNode = nullptr;
     if (record) bodyNode = bodyNodeOf(*record);

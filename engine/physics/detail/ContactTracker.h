@@ -17,6 +17,7 @@ class btPersistentManifold;
 namespace engine {
 class Component;
 class Node;
+class Scene;
 }
 
 namespace engine::detail {
@@ -25,6 +26,9 @@ struct ColliderRecord;
 
 class ContactTracker {
 public:
+    // The scene whose world's contacts these are.
+    explicit ContactTracker(const Scene& scene) : scene_(scene) {}
+
     // Reads this step's manifolds and works out the hooks to call. recordsVersion: the world's
     // version of its records (what a collision object and a child index stand for).
     void collect(btDispatcher& dispatcher, std::uint64_t recordsVersion);
@@ -71,14 +75,18 @@ private:
         bool trigger = false;
         ColliderRecord* a = nullptr;
         ColliderRecord* b = nullptr;
+        // The sides' bodies' nodes (null: no body), fixed while the records are.
+        const Node* bodyNodeA = nullptr;
+        const Node* bodyNodeB = nullptr;
         ObjectId idA, idB;
         std::uint64_t key = 0;
         Pair* pair = nullptr; // as found in pairs_, null when it has none
         bool done = false;    // seen this step, and its further points add nothing
     };
     // A manifold's pair as last worked out, at the manifold's place in the dispatcher's list:
-    // good while that place holds the same manifold between the same objects, and neither the
-    // world's records nor pairs_ changed since (most pairs go on touching for many steps).
+    // good while that place holds the same manifold between the same objects and the world's
+    // records did not change since (most pairs go on touching for many steps); its Pair is
+    // found again when pairs_ changed (`pairs`).
     struct ManifoldLook {
         const btPersistentManifold* manifold = nullptr; // only compared, never followed
         const btCollisionObject* body0 = nullptr;
@@ -114,15 +122,19 @@ private:
     static void addContact(Event& hit, const PointPair& p, const btManifoldPoint& pt);
     void addEvent(EventKind kind, Pair& pair, const PointPair& p);
     // Nobody on either side of the trigger pair hears its stay, as last looked.
-    static bool unheard(const Pair& pair, const PointPair& p);
+    bool unheard(const Pair& pair, const PointPair& p) const;
     Pair* pairOf(const Event& e);
     void run(Event& e, bool aGone, bool bGone);
     void tellStay(Event& e, Pair* pair);
-    static bool heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record);
+    bool heardStaying(StayListeners& listeners, Collider& side, const ColliderRecord* record) const;
+    // The scene's trigger-listener version plus one, the version a side's StayListeners are
+    // good for (0 stands for "never looked").
+    std::uint64_t stayVersion() const;
     static bool hasStayHook(const Node& node);
     static bool heardBy(const Component& c, EventKind kind);
     static void tell(Collider& self, Collider& other, EventKind kind, const Collision* collision);
 
+    const Scene& scene_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
     std::uint64_t pairsVersion_ = 0; // counts the pairs made and dropped
     std::vector<ManifoldLook> looks_;

@@ -44,6 +44,9 @@ struct ColliderRecord {
     std::uint64_t order = 0;
     // On the world's list of colliders that may have changed (World::note).
     bool listed = false;
+    // Listed only because its node or one above it moved (World::noteMoved): the refresh looks
+    // at its place in its body alone.
+    bool movedOnly = false;
     // On the world's list of colliders whose sleep state is looked at before each step.
     bool resting = false;
     // The body this collider is part of (solid) or follows (trigger); null when static.
@@ -100,13 +103,14 @@ struct BodyRecord {
     std::vector<ColliderRecord*> parts;    // the solids with a shape, in compound child order
     std::vector<ColliderRecord*> triggers;
     // Bullet's body sits at the centre of mass; this is where that is in the node's frame.
-    // Its basis is the identity, which the push relies on (timesMove).
+    // Its basis is the identity, which the push and a teleport rely on (timesMove).
     btTransform centerOfMass = btTransform::getIdentity();
     btTransform fromCenter = btTransform::getIdentity();  // centerOfMass.inverse()
-    // The inverse of the node's world transform, and the node's world version it is of: the
-    // parts on nodes of their own are placed in the body with it.
+    // The node's world transform, its inverse, and the node's world version they are of: the
+    // parts on nodes of their own are placed in the body with the inverse.
+    btTransform nodeWorld = btTransform::getIdentity();
     btTransform toNode = btTransform::getIdentity();
-    std::optional<std::uint32_t> toNodeAt;
+    std::optional<std::uint32_t> nodeWorldAt;
     bool inWorld = false;
     bool kinematic = false;                // as built
     int layer = 0;                         // as built
@@ -149,6 +153,9 @@ struct NodeRecords final : NodeWatch {
     Node* node = nullptr;
     std::vector<ColliderRecord*> colliders;
     std::vector<BodyRecord*> bodies;
+    // False only while every collider here is a solid part on its body's own node, which a
+    // move of the node leaves as it is: then a move does not look at them (World::nodeMoved).
+    bool collidersMove = false;
 
     void nodeMoved() override;
     void nodeRescaled() override;

@@ -93,7 +93,7 @@ bool nearIdentity(const btTransform& t) {
 
 } // namespace
 
-World::World(Scene& scene) : scene_(scene) {
+World::World(Scene& scene) : scene_(scene), contacts_(scene) {
     useMeanMaterialCombining();
 
     layerMatrix_.fill(0xFFFFFFFFu);
@@ -249,7 +249,10 @@ void World::watch(Node& node, ColliderRecord* c, BodyRecord* b) {
         watched_.push_back(std::move(made));
         node.setWatch(records);
     }
-    if (c) records->colliders.push_back(c);
+    if (c) {
+        records->colliders.push_back(c);
+        records->collidersMove = records->collidersMove || !c->onBodyNode;
+    }
     if (b) records->bodies.push_back(b);
 }
 
@@ -261,6 +264,13 @@ void World::unwatch(Node& node, const ColliderRecord* c, const BodyRecord* b) {
     if (!records->colliders.empty() || !records->bodies.empty()) return;
     node.setWatch(nullptr);
     std::erase_if(watched_, [&](const auto& w) { return w.get() == records; });
+}
+
+void World::recountCollidersMove(const Node& node) {
+    auto* records = static_cast<NodeRecords*>(node.watch());
+    if (!records) return;
+    records->collidersMove = std::any_of(records->colliders.begin(), records->colliders.end(),
+                                         [](const ColliderRecord* c) { return !c->onBodyNode; });
 }
 
 void World::nodeRescaled(const NodeRecords& node) {
@@ -310,6 +320,7 @@ void World::assignOwner(ColliderRecord& c) {
     c.owner = owner;
     c.trigger = trigger;
     c.onBodyNode = owner && !trigger && &owner->body->node() == &node;
+    recountCollidersMove(node);
     c.layer = node.layer();
     c.chain.clear();
     for (const Node* n = &node; n; n = n->parent()) {
@@ -579,7 +590,10 @@ void World::applyMotionSettings(BodyRecord& b) {
 
 void World::teleport(BodyRecord& b) {
     const Node& node = b.body->node();
-    const btTransform t = worldTransform(node) * b.centerOfMass;
+    // A body written by game code before the step had its node's pose worked out already when
+    // its parts were placed in it.
+    const btTransform nodeT = b.nodeWorldAt == node.worldVersion() ? b.nodeWorld : worldTransform(node);
+    const btTransform t = timesMove(nodeT, b.centerOfMass.getOrigin());
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
     b.pushedAt.reset();
@@ -732,6 +746,12 @@ void World::refreshStructure() {
 }
 
 void World::refreshCollider(ColliderRecord& c) {
+    if (c.movedOnly) {
+        // Only its node or one above it moved: shape, layer and material are as last looked at.
+        c.movedOnly = false;
+        if (c.owner && !c.trigger && c.hasShape()) placeInBody(c);
+        return;
+    }
     const Node& node = c.collider->node();
     const bool standalone = !c.owner || c.trigger;
     if (c.scaleStale) {
@@ -765,37 +785,45 @@ void World::refreshCollider(ColliderRecord& c) {
         }
         return;
     }
-    // A part on a node of its own may have moved within its body.
+    placeInBody(c);
     BodyRecord& owner = *c.owner;
-    const Node& bodyNode = owner.body->node();
-    const std::pair<std::uint32_t, std::uint32_t> versions{node.worldVersion(), bodyNode.worldVersion()};
-    if (&node != &bodyNode && owner.inWorld && c.inBodyAt != versions) {
-        c.inBodyAt = versions;
-        if (owner.toNodeAt != bodyNode.worldVersion()) {
-            owner.toNode = worldTransform(bodyNode).inverse();
-            owner.toNodeAt = bodyNode.worldVersion();
-        }
-        const btTransform inNode = product(owner.toNode, worldTransform(node));
-        const btTransform inBody = c.plainOffset ? timesMove(inNode, btVector3(0.0f, 0.0f, 0.0f)) : product(inNode, c.built.offset);
-        if (!samePose(inBody, c.inBody)) {
-            c.inBody = inBody;
-            if (owner.compound && c.childIndex >= 0) {
-                // The compound's bounds once for all of its parts that moved.
-                owner.compound->updateChildTransform(c.childIndex, product(owner.fromCenter, inBody), false);
-                if (!owner.reshaped) {
-                    owner.reshaped = true;
-                    reshaped_.push_back(&owner);
-                }
-                placed(*owner.rb);
-            } else {
-                takeOutOfWorld(owner);
-                dirty_.push_back(&owner);
-            }
-        }
-    }
     if (!owner.parts.empty() && owner.parts[0] == &c) {
         owner.rb->setFriction(frictionOf(*c.collider));
         owner.rb->setRestitution(restitutionOf(*c.collider));
+    }
+}
+
+void World::placeInBody(ColliderRecord& c) {
+    // A part on a node of its own may have moved within its body.
+    BodyRecord& owner = *c.owner;
+    const Node& node = c.collider->node();
+    const Node& bodyNode = owner.body->node();
+    const std::pair<std::uint32_t, std::uint32_t> versions{node.worldVersion(), bodyNode.worldVersion()};
+    if (&node == &bodyNode || !owner.inWorld || c.inBodyAt == versions) return;
+    c.inBodyAt = versions;
+    if (owner.nodeWorldAt != bodyNode.worldVersion()) {
+        owner.nodeWorld = worldTransform(bodyNode);
+        owner.toNode = owner.nodeWorld.inverse();
+        owner.nodeWorldAt = bodyNode.worldVersion();
+    }
+    btTransform inBody = product(owner.toNode, worldTransform(node));
+    if (!c.plainOffset) inBody = product(inBody, c.built.offset);
+    if (samePose(inBody, c.inBody)) return;
+    // A plain offset changes no value, only the sign of a zero, which the compare does not
+    // see: it is applied only to what is kept.
+    if (c.plainOffset) inBody = timesMove(inBody, btVector3(0.0f, 0.0f, 0.0f));
+    c.inBody = inBody;
+    if (owner.compound && c.childIndex >= 0) {
+        // The compound's bounds once for all of its parts that moved.
+        owner.compound->updateChildTransform(c.childIndex, product(owner.fromCenter, inBody), false);
+        if (!owner.reshaped) {
+            owner.reshaped = true;
+            reshaped_.push_back(&owner);
+        }
+        placed(*owner.rb);
+    } else {
+        takeOutOfWorld(owner);
+        dirty_.push_back(&owner);
     }
 }
 

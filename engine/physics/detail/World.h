@@ -64,8 +64,9 @@ public:
     void bodyTouched(BodyRecord& record) { keepAwake(record); }
     // What a node's watch hears (NodeRecords).
     void nodeMoved(const NodeRecords& node) {
-        for (ColliderRecord* c : node.colliders)
-            if (!c->onBodyNode) note(*c);
+        if (node.collidersMove)
+            for (ColliderRecord* c : node.colliders)
+                if (!c->onBodyNode) noteMoved(*c);
         for (BodyRecord* b : node.bodies)
             if (b != pulling_) noteBody(*b);
     }
@@ -100,8 +101,17 @@ private:
     // Change lists. A collider or body on them is looked at in the coming step (or ray cast);
     // one off them is known to be as it was when last looked at.
     void note(ColliderRecord& c) {
+        c.movedOnly = false;
         if (c.listed) return;
         c.listed = true;
+        changed_.push_back(&c);
+    }
+    // Nothing but the pose of its node changed. No node moves while the refresh goes over the
+    // list, so a collider it has yet to look at keeps what it was listed for.
+    void noteMoved(ColliderRecord& c) {
+        if (c.listed) return;
+        c.listed = true;
+        c.movedOnly = true;
         changed_.push_back(&c);
     }
     void noteBody(BodyRecord& b) {
@@ -122,6 +132,9 @@ private:
         resting_.push_back(&c);
     }
     void watch(Node& node, ColliderRecord* c, BodyRecord* b);
+    // After a collider's onBodyNode was set (only assignOwner sets it, after any detach):
+    // whether some collider of its node is listed when the node moves.
+    static void recountCollidersMove(const Node& node);
     void unwatch(Node& node, const ColliderRecord* c, const BodyRecord* b);
 
     // Structure.
@@ -137,6 +150,7 @@ private:
     void removeStandalone(ColliderRecord& c);
     void refreshStructure();
     void refreshCollider(ColliderRecord& c);
+    void placeInBody(ColliderRecord& c);
     void dropJointsOf(const BodyRecord& body);
     void buildPendingJoints();
     void buildJoint(JointRecord& j);

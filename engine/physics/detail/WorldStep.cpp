@@ -164,7 +164,7 @@ void World::placeCollider(ColliderRecord& c) {
     if (!c.objectInWorld) return;
     const Node& node = c.collider->node();
     if (c.placedAt == node.worldVersion()) return;
-    const btTransform t = worldTransform(node) * c.built.offset;
+    const btTransform t = product(worldTransform(node), c.built.offset);
     if (!samePose(t, c.object->getWorldTransform())) {
         c.object->setWorldTransform(t);
         placed(*c.object);
@@ -264,7 +264,7 @@ void World::pullPoses() {
             samePose(b.rb->getWorldTransform(), b.pulledFrom))
             continue;
         keepAwake(b);
-        const btTransform t = b.rb->getWorldTransform() * b.fromCenter;
+        const btTransform t = product(b.rb->getWorldTransform(), b.fromCenter);
         pulling_ = &b;
         setWorldPose(node, fromBt(t.getOrigin()), fromBt(t.getRotation()));
         pulling_ = nullptr;
