@@ -6,6 +6,8 @@
 #include "engine/scene/Registry.h"
 #include "stages/JoystickInput.h"
 
+#include <string_view>
+
 namespace game {
 
 namespace {
@@ -21,7 +23,8 @@ constexpr float kHeadingScale = 0.3f;
 constexpr common::Vec3 kBuoyancy{0.0f, 30.0f, 0.0f};
 constexpr common::Vec3 kLeaveWaterKick{0.0f, -1.2f, 0.0f};
 
-bool isWater(const engine::Collider& other) { return other.node().tag() == "Water"; }
+// Asked at every step of every trigger the boat is in: a view compares the lengths first.
+bool isWater(const engine::Collider& other) { return other.node().tag() == std::string_view("Water"); }
 
 } // namespace
 

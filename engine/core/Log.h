@@ -57,6 +57,11 @@ private:
 inline bool tracing() { return Log::instance().keeps(LogLevel::Trace); }
 // A per-step or per-contact trace line (see LogLevel::Trace).
 inline void logTrace(const std::string& text) { Log::instance().write(LogLevel::Trace, text); }
+// A fixed trace line ("FE"): no string is made for a line that goes nowhere, as most runs,
+// a benchmark's included, keep no trace.
+inline void logTrace(const char* text) {
+    if (tracing()) Log::instance().write(LogLevel::Trace, text);
+}
 inline void log(const std::string& text) { Log::instance().write(LogLevel::Info, text); }
 inline void logWarning(const std::string& text) { Log::instance().write(LogLevel::Warning, text); }
 inline void logError(const std::string& text) { Log::instance().write(LogLevel::Error, text); }

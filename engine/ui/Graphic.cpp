@@ -22,6 +22,11 @@ void Graphic::onDisable() {
     if (auto* ui = scene().findSystem<UISystem>()) ui->remove(this);
 }
 
+void Graphic::markVerticesForRebuild() {
+    dirty_ = true;
+    if (auto* ui = scene().findSystem<UISystem>()) ui->graphicMarked();
+}
+
 void Graphic::setColor(common::ColorRGBA c) {
     color_ = c;
     markVerticesForRebuild();

@@ -30,7 +30,7 @@ public:
     void setAlpha(float a);
 
     // Requests a rebuild of the vertices before the canvas is drawn next.
-    void markVerticesForRebuild() { dirty_ = true; }
+    void markVerticesForRebuild();
     bool verticesDirty() const { return dirty_; }
 
     // Fills the vertex list; the default is the RectTransform's rectangle in the colour.
@@ -41,7 +41,7 @@ public:
     virtual bool onUpdateMesh(VertexList&) { return false; }
     // Rebuilds the vertices now when they are dirty and the graphic is live.
     void rebuildIfDirty() {
-        // Asked of every graphic twice a frame; nearly all are clean.
+        // Asked of every graphic before the canvas is drawn; nearly all are clean.
         if (dirty_) rebuild();
     }
     // The vertices as last built.

@@ -70,6 +70,7 @@ void UISystem::remove(Canvas* c) {
 }
 void UISystem::add(Graphic* g) {
     graphics_.push_back(g);
+    graphicsMarked_ = true;
     partsChanged();
 }
 void UISystem::remove(Graphic* g) {
@@ -79,7 +80,11 @@ void UISystem::remove(Graphic* g) {
 
 void UISystem::afterFrame(float) {
     layout();
+    // The layout has just worked out the canvases' order, and nothing runs between it and the
+    // look for the pointer's element.
+    orderJustChecked_ = true;
     routePointer();
+    orderJustChecked_ = false;
     rebuildDirtyGraphics();
 }
 
@@ -94,6 +99,7 @@ void UISystem::findParts() const {
     partsHierarchy_ = scene_.hierarchyVersion();
     partsFoundAt_ = partsVersion_;
     parts_.resize(canvases_.size());
+    rectWatches_.clear();
     for (std::size_t i = 0; i < canvases_.size(); ++i) {
         CanvasParts& p = parts_[i];
         p.canvas = canvases_[i];
@@ -104,7 +110,10 @@ void UISystem::findParts() const {
                 if (c->isDestroyed()) continue;
                 if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isLive()) p.graphics.push_back(g);
             }
-            if (auto* rt = n.getComponent<RectTransform>()) p.rects.push_back(rt);
+            if (auto* rt = n.getComponent<RectTransform>()) {
+                p.rects.push_back(rt);
+                rectWatches_.push_back({&n, rt, kNotYetInPlace});
+            }
         });
     }
 }
@@ -140,15 +149,19 @@ const std::vector<Canvas*>& UISystem::sortedCanvases() const {
 }
 
 std::uint64_t UISystem::canvasOrderVersion() const {
-    sortedCanvases();
+    if (!orderJustChecked_) sortedCanvases();
     return sortVersion_;
 }
 
 bool UISystem::anyRectMoved() const {
     refreshParts();
-    for (const CanvasParts& p : parts_)
-        for (const RectTransform* rt : p.rects)
-            if (rt->movedSinceLayout()) return true;
+    // Most frames read only the nodes' versions, not the rect transforms as well.
+    for (RectWatch& w : rectWatches_) {
+        const std::uint32_t version = w.node->transformVersion();
+        if (version == w.inPlaceAt) continue;
+        if (w.rect->movedSinceLayout()) return true;
+        w.inPlaceAt = version;
+    }
     return false;
 }
 
@@ -175,7 +188,7 @@ Graphic* UISystem::cast(Vec2 screen, std::vector<SeenGraphic>* seen) const {
             const RectTransform* rt = target ? (*g)->rectTransform() : nullptr;
             // The pose is read before its version: a change after the read moves the version.
             const bool hit = rt && rt->containsScreenPoint(screen);
-            if (seen) seen->push_back({*g, (*g)->node().worldVersion(), target});
+            if (seen) seen->push_back({*g, &(*g)->node(), (*g)->node().worldVersion(), target});
             if (hit) return *g;
         }
     }
@@ -191,7 +204,7 @@ bool UISystem::lastLookHolds(Vec2 position) const {
     // Graphics below the one hit were not looked at and cannot matter until one above changes.
     for (const SeenGraphic& s : look_.seen)
         if (s.graphic->raycastTarget != s.raycastTarget ||
-            (s.raycastTarget && s.graphic->node().worldVersion() != s.worldVersion))
+            (s.raycastTarget && s.node->worldVersion() != s.worldVersion))
             return false;
     return true;
 }
@@ -253,6 +266,8 @@ void UISystem::routePointer() {
     };
 
     Node* under = pointerKnown_ ? handlerUnder(position) : nullptr;
+    // The hooks from here on may reorder the canvases.
+    orderJustChecked_ = false;
     hoverTo(under);
 
     if (input.pressed()) {
@@ -276,6 +291,10 @@ void UISystem::routePointer() {
 }
 
 void UISystem::rebuildDirtyGraphics() {
+    if (!graphicsMarked_) return;
+    // Cleared first: a graphic marked by a populate hook of this pass, behind the one being
+    // built, is found by the next pass.
+    graphicsMarked_ = false;
     // Index loop: a populate hook may add graphics.
     for (std::size_t i = 0; i < graphics_.size(); ++i) graphics_[i]->rebuildIfDirty();
 }

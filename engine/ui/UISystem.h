@@ -52,6 +52,8 @@ public:
     void remove(Canvas* c);
     void add(Graphic* g);
     void remove(Graphic* g);
+    // A graphic's vertices were marked for a rebuild: the pass after the frame looks for it.
+    void graphicMarked() { graphicsMarked_ = true; }
     // A rect transform went live or stopped being live.
     void partsChanged() { ++partsVersion_; }
     // A rectangle's size, anchors or pivot changed: the elements inside it must be placed again.
@@ -94,6 +96,7 @@ private:
     // A graphic that a look for the pointer's element passed over, as it was then.
     struct SeenGraphic {
         const Graphic* graphic;
+        const Node* node; // the graphic's, read without going through the graphic
         std::uint32_t worldVersion;
         bool raycastTarget;
     };
@@ -110,8 +113,25 @@ private:
     mutable std::vector<std::pair<Canvas*, std::int32_t>> sortedFrom_;
     // Changes whenever sorted_ is worked out anew.
     mutable std::uint64_t sortVersion_ = 0;
+    // Set while sorted_ is known to match the canvases as they are, from the layout up to the
+    // look for the pointer's element that follows it.
+    bool orderJustChecked_ = false;
     std::vector<Graphic*> graphics_;
+    // Set when a graphic joined or was marked since the last pass over the dirty ones: most
+    // frames no graphic changes, and that pass is left out.
+    bool graphicsMarked_ = false;
     mutable std::vector<CanvasParts> parts_;
+    // Every canvas's rect transforms with their nodes, for the look for one moved by other
+    // code that every frame makes. A rect found in place at a transform version of its node
+    // stays in place while that version holds: the layout's own bookkeeping changes only with
+    // a write to the node, or to match the node as it is.
+    struct RectWatch {
+        const Node* node;
+        const RectTransform* rect;
+        std::uint64_t inPlaceAt; // a transform version, or none yet
+    };
+    static constexpr std::uint64_t kNotYetInPlace = ~std::uint64_t{0};
+    mutable std::vector<RectWatch> rectWatches_;
     // The scene's hierarchy version and our own parts version the parts were found at.
     mutable std::uint64_t partsHierarchy_ = ~std::uint64_t{0};
     mutable std::uint64_t partsFoundAt_ = ~std::uint64_t{0};

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,8 +19,11 @@ namespace {
 class Triangle final : public engine::Graphic {
 public:
     int populated = 0;
+    // Marked for a rebuild by this one's next build.
+    Graphic* marks = nullptr;
     void onPopulateMesh(engine::VertexList& vh) override {
         ++populated;
+        if (marks) std::exchange(marks, nullptr)->markVerticesForRebuild();
         vh.clear();
         for (common::Vec3 p : {common::Vec3{0, 0, 0}, {0, 10, 0}, {10, 0, 0}}) {
             engine::GraphicVertex v;
@@ -68,6 +72,20 @@ TEST_F(GraphicTest, DirtyGraphicsRebuildOnceAfterTheFrameEvenHeadless) {
     tri->setAlpha(0.0f);
     testing_support::frame(rt);
     EXPECT_EQ(tri->mesh().vertices()[2].color.a, 0);
+}
+
+TEST_F(GraphicTest, AGraphicMarkedWhileTheRebuildsGoOnIsRebuiltAfterTheNextFrame) {
+    testing_support::frame(rt);
+    // Joins after the others, so its build comes after theirs in the pass.
+    auto* late = rt.scene()->createNode("Late", rt.scene()->find("Canvas"))->addComponent<Triangle>();
+    late->marks = tri;
+    testing_support::frame(rt);
+    EXPECT_EQ(late->populated, 1);
+    EXPECT_EQ(tri->populated, 1) << "its turn in the pass had gone";
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->populated, 2);
+    testing_support::frame(rt);
+    EXPECT_EQ(tri->populated, 2);
 }
 
 TEST_F(GraphicTest, InactiveGraphicsWaitForTheirRebuild) {

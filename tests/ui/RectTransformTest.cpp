@@ -91,6 +91,21 @@ TEST_F(RectTransformTest, MovingTheNodeMovesTheAnchoredPosition) {
     EXPECT_EQ(e->node().position(), (Vec3{600, 1000, 0})) << "the layout pass keeps a moved node where it was put";
 }
 
+TEST_F(RectTransformTest, ANodeMovedFramesAfterItWasPlacedKeepsItsNewAnchoredPositionWhenItsParentGrows) {
+    auto* panel = element(canvas, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 400});
+    auto* corner = element(&panel->node(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-50, -50}, {20, 20});
+    testing_support::frame(rt);
+    testing_support::frame(rt);
+    // The layout takes the place it was moved to as its anchored position in that frame...
+    corner->node().setPosition({470, 450, 0});
+    testing_support::frame(rt);
+    // ...so a later resize of the parent moves it with the corner it is anchored to.
+    panel->setSizeOffset({600, 400});
+    testing_support::frame(rt);
+    EXPECT_NEAR(corner->worldPosition().x, 670.0f, 0.01f);
+    EXPECT_EQ(corner->anchoredPosition(), (Vec2{-30, -50}));
+}
+
 TEST_F(RectTransformTest, AScorePopUpCopiedInTheWorldThenParentedTakesItsAnchoredPosition) {
     // A copy made at a 3D point, put under the canvas keeping that pose, then placed.
     engine::Node* popUp = s->createNode("PointText");
