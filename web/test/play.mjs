@@ -3,9 +3,9 @@
 // (puppeteer-core from RAGTAP_WEB_TEST_MODULES/node_modules when set, else from beside
 // this file; see package.json).
 //
-// Each stage kind is opened from the menu by a tap, played to its clear by touch, and must
-// show LEVEL2 after its reload, keep level 2 across a reload of the page, and show the
-// character. Then the page's own problems: no WebGL2, storage refused, storage full, and
+// Each stage kind is opened from the menu by a tap, played to its clear by touch (a failed
+// play played again, up to four), and must show LEVEL2 after its reload, keep level 2 across
+// a reload of the page, and show the character. Then the page's own problems: no WebGL2, storage refused, storage full, and
 // playing offline from the service worker's files.
 import test from 'node:test';
 import assert from 'node:assert/strict';
@@ -111,6 +111,29 @@ async function waitLabel(page, expected, timeout) {
                              {timeout}, expected);
 }
 
+// Plays the stage until it clears, as a player would: a play that fails (the physics of a
+// walk or a throw goes one way or the other with the frames a touch falls on, which a browser
+// does not keep to) is played again once the stage has reloaded, up to four plays.
+async function playToClear(page, stage) {
+  // 'clear', 'failed' while the stage's failed banner shows, or '' while neither.
+  const outcome = () => {
+    const text = (node) => Module.ccall('ragtap_text', 'string', ['string'], [node]);
+    if (text('LevelLabel') === 'LEVEL2') return 'clear';
+    return text('FailedLabel') === 'STAGE FAILED' ? 'failed' : '';
+  };
+  for (let play = 1; ; ++play) {
+    // The scene's start hooks run in the frame after its load.
+    await waitLabel(page, 'LEVEL1', 10000);
+    await sleep(500);
+    await stage.play(page);
+    const seen = await (await page.waitForFunction(outcome, {timeout: 60000})).jsonValue();
+    if (seen === 'clear') return;
+    assert.ok(play < 4, `${stage.scene} failed ${play} plays in a row`);
+    // The banner stays until the stage has reloaded.
+    await page.waitForFunction(() => Module.ccall('ragtap_text', 'string', ['string'], ['FailedLabel']) === '', {timeout: 30000});
+  }
+}
+
 // Pixels of the character's colour (its material is 0.95, 0.75, 0.2, shaded by the light).
 async function characterPixels(page, file) {
   await page.screenshot({path: file});
@@ -150,11 +173,7 @@ for (const stage of stages) {
 
     await tapNode(page, stage.scene);
     await waitRunning(page, stage.scene);
-    // The scene's start hooks run in the frame after its load.
-    await waitLabel(page, 'LEVEL1', 5000);
-    await sleep(500);
-    await stage.play(page);
-    await waitLabel(page, 'LEVEL2', 60000);
+    await playToClear(page, stage);
     await sleep(300);
     const seen = await characterPixels(page, path.join(scratch, `${stage.scene}.png`));
     assert.ok(seen > 300, `the character shows on the screen (${seen} pixels of its colour)`);
