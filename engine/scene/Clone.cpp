@@ -216,21 +216,13 @@ void copyFields(const std::vector<Pair>& pairs, const RemapTable& remap) {
     }
 }
 
-// The nodes under `src`, itself first, each before its children: the order copies are made in.
-void walkNodes(const Node& src, std::vector<const Node*>& nodes) {
-    nodes.push_back(&src);
+// The nodes under `src`, itself first, each before its children (the order copies are made
+// in), each with the walk index of its parent (-1 for `src`'s, as for a root).
+void walkNodes(const Node& src, std::int32_t parent, std::vector<ClonePlan::Walked>& nodes) {
+    const auto index = static_cast<std::int32_t>(nodes.size());
+    nodes.push_back({&src, parent});
     for (const Node* child : src.children())
-        if (!child->isDestroyed()) walkNodes(*child, nodes);
-}
-
-// Copies of the nodes under `src` in walk order, and their ids.
-void copyNodesInOrder(const Node& src, Scene& target, Node* parent, std::vector<Node*>& copies,
-                      std::vector<ObjectId>& ids) {
-    Node* n = copyNodeAlone(src, target, parent);
-    copies.push_back(n);
-    ids.push_back(n->id());
-    for (const Node* child : src.children())
-        if (!child->isDestroyed()) copyNodesInOrder(*child, target, n, copies, ids);
+        if (!child->isDestroyed()) walkNodes(*child, index, nodes);
 }
 
 struct NodeAt {
@@ -249,13 +241,11 @@ Node* cloneTree(const Node& source, Scene& target) {
 }
 
 ClonePlan::ClonePlan(const Scene& source) {
-    std::vector<const Node*> walk;
     for (const Node* root : source.roots())
-        if (!root->isDestroyed()) walkNodes(*root, walk);
-    nodes_ = walk.size();
+        if (!root->isDestroyed()) walkNodes(*root, -1, nodes_);
     std::vector<NodeAt> byAddress;
-    byAddress.reserve(walk.size());
-    for (std::size_t i = 0; i < walk.size(); ++i) byAddress.push_back({walk[i], static_cast<std::uint32_t>(i)});
+    byAddress.reserve(nodes_.size());
+    for (std::size_t i = 0; i < nodes_.size(); ++i) byAddress.push_back({nodes_[i].node, static_cast<std::uint32_t>(i)});
     std::sort(byAddress.begin(), byAddress.end(), [](const NodeAt& a, const NodeAt& b) { return a.node < b.node; });
     EntryCache entries;
     // Components join in the order they joined the source: their hooks, and the physics
@@ -268,8 +258,8 @@ ClonePlan::ClonePlan(const Scene& source) {
     }
     // Places: the nodes in walk order, then the components in the order above.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> ids;
-    ids.reserve(walk.size() + components_.size());
-    for (const Node* n : walk) ids.push_back({n->id().key(), static_cast<std::uint32_t>(ids.size())});
+    ids.reserve(nodes_.size() + components_.size());
+    for (const Walked& n : nodes_) ids.push_back({n.node->id().key(), static_cast<std::uint32_t>(ids.size())});
     for (const Copied& c : components_)
         ids.push_back({c.component->id().key(), static_cast<std::uint32_t>(ids.size())});
     std::sort(ids.begin(), ids.end());
@@ -285,10 +275,12 @@ void cloneScene(const Scene& source, const ClonePlan& plan, Scene& target) {
     target.reserveLike(source);
     std::vector<Node*> copies;
     std::vector<ObjectId> ids; // the copies' ids, nodes then components, as the plan places them
-    copies.reserve(plan.nodes_);
+    copies.reserve(plan.nodes_.size());
     ids.reserve(plan.sortedIds_.size());
-    for (const Node* root : source.roots())
-        if (!root->isDestroyed()) copyNodesInOrder(*root, target, nullptr, copies, ids);
+    for (const ClonePlan::Walked& n : plan.nodes_) {
+        copies.push_back(copyNodeAlone(*n.node, target, n.parent < 0 ? nullptr : copies[n.parent]));
+        ids.push_back(copies.back()->id());
+    }
     std::vector<Pair> pairs;
     pairs.reserve(plan.components_.size());
     for (const ClonePlan::Copied& c : plan.components_) {

@@ -15,11 +15,17 @@ class Scene;
 Node* cloneTree(const Node& source, Scene& target);
 
 // What copying a scene that never changes (one kept to be copied at every load) needs to
-// work out only once: each component's registry entry and node, and the order of the ids.
-// Good for as long as the scene is as it was when the plan was made.
+// work out only once: the walk over its nodes, each component's registry entry and node, and
+// the order of the ids. Good for as long as the scene is as it was when the plan was made.
 class ClonePlan {
 public:
     explicit ClonePlan(const Scene& source);
+
+    // A node of the source in the walk over its roots, each before its children.
+    struct Walked {
+        const Node* node;
+        std::int32_t parent; // its parent's index in the walk; -1 for a root
+    };
 
 private:
     friend void cloneScene(const Scene& source, const ClonePlan& plan, Scene& target);
@@ -29,7 +35,7 @@ private:
         std::uint32_t node; // the index of its node in the walk over the roots
     };
     std::vector<Copied> components_; // those to copy, in the order they joined the source
-    std::size_t nodes_ = 0;
+    std::vector<Walked> nodes_;
     // The source's ids in ascending order, each with its place among the copies: the nodes in
     // walk order, then the components.
     std::vector<std::uint64_t> sortedIds_;
